@@ -1,0 +1,11 @@
+// Program entry and the round driver.
+#pragma once
+
+#include "engine/records.h"
+
+extern int16_t currenttune;
+extern char musictype;
+
+void gamemain();  // the program: set-up, menu, shutdown
+void playgame();
+void playerinit(PLAYER *p);

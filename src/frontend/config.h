@@ -1,0 +1,25 @@
+// The configuration file and the settings it writes.
+#pragma once
+
+#include <cstdint>
+
+struct MUSIC {
+    char *name;
+    char type;  // 'O' MOD, 'S' S3M
+    uint8_t fmmap[32];
+};
+
+extern MUSIC tune[100];
+extern int16_t numtunes;
+extern int16_t musicvolume;
+extern int16_t musicon;
+extern int16_t soundon;
+extern int16_t soundtype;  // 0 none, 1 Sound Blaster, 2 PC speaker
+extern int16_t debug_lowdsp;
+extern uint16_t tetrissamplerate;
+extern int16_t hires;
+extern int16_t highscoreson;
+extern char configfilename[20];
+
+void readconfig();
+int isfilechar(int c);

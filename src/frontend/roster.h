@@ -1,0 +1,13 @@
+// Player records: creation with defaults, the player file, and the
+// roster and player editor screens.
+#pragma once
+
+#include "engine/records.h"
+
+extern const char *playerfile;
+
+PLAYER *newplayer(int num);
+void readplayerconfig();
+void writeplayerconfig();
+void playersetup();
+void defineplayer(int num);

@@ -1,0 +1,1 @@
+// TODO(issue 2): the headless host.

@@ -1,0 +1,14 @@
+// The frame clock, advanced by the timer interrupt, and the start-up
+// watchdog of the sound set-up.
+#pragma once
+
+#include <cstdint>
+
+extern volatile uint32_t zamclock;
+extern volatile int16_t integritytest;
+extern volatile int32_t integritycount;
+
+void zamtimer();
+// The frame wait of the game segment: wait while zamclock < gamespeed
+// (not at all in turbo), then restart the clock.
+void framewait();
