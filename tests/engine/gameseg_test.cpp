@@ -202,6 +202,19 @@ TEST_F(GameSegment, LockScoresRowsAndDropBonus) {
     }
 }
 
+TEST_F(GameSegment, FourRowsFireThePitSpecialAndTheBonus) {
+    if (!specialsbuilt()) GTEST_SKIP() << "special firing not built";
+    tetrisspecial = 13;
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    preparelock(p, 4);
+    p->spot[20 * grid_width + 4] = 53;
+    gamesegment();
+    EXPECT_EQ(p->rows, 4);
+    EXPECT_EQ(p->antedotes, 2);
+}
+
 TEST_F(GameSegment, NextPieceEntersOnTheFollowingFrame) {
     setupround({{0, 'H'}});
     gamesegment();
@@ -312,6 +325,27 @@ TEST_F(GameSegment, SpeedUpStep) {
         gamesegment();
         EXPECT_EQ(p->countmaster, c.newmaster) << c.master;
         EXPECT_EQ(p->countrate, c.newrate) << c.master;
+    }
+}
+
+TEST_F(GameSegment, NoSpeedUpsWithoutAPeriod) {
+    frames_per_speedup = 0;
+    setupround({{0, 'H'}});
+    for (int f = 0; f < 50; f++) gamesegment();
+    EXPECT_EQ(person[0]->countmaster, startspeed);
+}
+
+// Specials can wear the period down to 0; pieces then fall every frame
+// instead of hanging.
+TEST_F(GameSegment, PeriodWornToZeroStillFalls) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    place(p, 7, 0, 3, 2, 0);
+    p->countmaster = p->countrate = 0;
+    for (int f = 1; f <= 3; f++) {
+        gamesegment();
+        EXPECT_EQ(p->py, 2 + f);
     }
 }
 
@@ -535,6 +569,67 @@ TEST_F(GameSegment, KeyClockRotatesThenMovesThenDrops) {
     EXPECT_EQ(p->computer_droptime, 0);
     EXPECT_EQ(p->fallstart, 5); // drop pressed on the 7th step
     EXPECT_EQ(p->countrate, 1);
+}
+
+TEST_F(GameSegment, KeyClockRates) {
+    struct Case {
+        int16_t speed;
+        int moves; // in 30 frames
+    };
+    const Case cases[] = {{0, 0}, {-5, 0}, {20, 1}, {100, 5}, {600, 30}, {1000, 30}};
+    for (const Case &c : cases) {
+        resetengine(7);
+        setupround({{0, 'H'}});
+        gamesegment();
+        PLAYER *p = person[0];
+        place(p, 7, 0, 0, 5, 1000);
+        p->computer_counter = -1;
+        p->computer_speed = c.speed;
+        p->computer_rotations = 0;
+        p->computer_translation = 7;
+        for (int f = 0; f < 30; f++) gamesegment();
+        EXPECT_EQ(p->px, c.moves > 7 ? 7 : c.moves) << c.speed;
+    }
+}
+
+TEST_F(GameSegment, PressCountersSaturateAndIgnoreStrayCodes) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    place(p, 7, 0, 3, 5, 1000);
+    charbuffer[keyof(0, kLeft)] = 255;
+    p->computer_counter = -6; // presses on the next frame
+    p->computer_speed = 100;
+    p->computer_rotations = 0;
+    p->computer_translation = 0;
+    gamesegment();
+    EXPECT_EQ(charbuffer[keyof(0, kLeft)], 254);
+    EXPECT_EQ(p->px, 2);
+    // A control on a code outside the table is never served.
+    p->pkey[kRight] = 300;
+    charbuffer[300 & 255] = 1;
+    charbuffer[keyof(0, kLeft)] = 0;
+    gamesegment();
+    EXPECT_EQ(p->px, 2);
+    EXPECT_EQ(charbuffer[300 & 255], 1);
+}
+
+TEST_F(GameSegment, BlindnessHidesTheFallingPieceAtTimes) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    int hidden[2] = {0, 0};
+    for (uint32_t blind : {0u, 0x04u}) {
+        p->afflicted = blind;
+        for (int f = 0; f < 2000; f++) {
+            place(p, 7, 0, 3, 5, 1000);
+            p->active.visible = 1;
+            gamesegment();
+            if (!p->active.visible) hidden[blind ? 1 : 0]++;
+        }
+    }
+    EXPECT_EQ(hidden[0], 0);
+    EXPECT_NEAR(hidden[1], 1200, 80);
 }
 
 TEST_F(GameSegment, KeyClockAddsTheAntidotePress) {

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "engine/precision.h"
-#include "specials/specials.h"
 #include "support/players.h"
 
 using namespace testplayers;
@@ -162,14 +161,7 @@ TEST_F(Pieces, FullAndEmptyPitCounts) {
     EXPECT_EQ(gridhaspieces(p), 0);
 }
 
-// With specials built, the one fired is observable: only Antidote (13)
-// adds to the firing player's antidotes when it has no victim.
-bool specialsbuilt() {
-    PLAYER probe{};
-    activatespecial(13, &probe);
-    return probe.antedotes == 1;
-}
-
+// Only Antidote (13) adds to the firing player's antidotes without a victim.
 TEST_F(Pieces, FourRowsWithThreeSpecialsFireTheRightmostOfTheLowest) {
     if (!specialsbuilt()) GTEST_SKIP() << "special firing not built";
     struct Case {

@@ -150,9 +150,12 @@ TEST_F(RoundDriver, TunesTriedFivePerRoundOnlyOnTheCard) {
     static char missing[] = "missing.mod";
     struct Case {
         int16_t soundtype, tunes;
+        char type;
         int advance;
     };
-    const Case cases[] = {{1, 3, 5}, {2, 3, 0}, {1, 0, 0}};
+    // A type the players do not know fails without a box.
+    const Case cases[] = {
+        {1, 3, 'O', 5}, {1, 3, 'S', 5}, {1, 2, 'X', 5}, {2, 3, 'O', 0}, {1, 0, 'O', 0}};
     for (const Case &c : cases) {
         resetengine(11);
         totalrounds = 1;
@@ -160,7 +163,7 @@ TEST_F(RoundDriver, TunesTriedFivePerRoundOnlyOnTheCard) {
         numtunes = c.tunes;
         for (int t = 0; t < c.tunes; t++) {
             tune[t].name = missing;
-            tune[t].type = 'O';
+            tune[t].type = c.type;
         }
         addplayer(0);
         seedrandom(11);

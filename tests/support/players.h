@@ -16,6 +16,7 @@
 #include "engine/random.h"
 #include "engine/records.h"
 #include "frontend/config.h"
+#include "specials/specials.h"
 
 namespace testplayers {
 
@@ -93,11 +94,12 @@ inline void press(int code, int times = 1) {
     charbuffer[code] = static_cast<uint8_t>(charbuffer[code] + times);
 }
 
-// Runs frames while the round goes on, at most `limit`; the last result.
-inline int runframes(int limit) {
-    int r = 1;
-    for (int f = 0; f < limit && r; f++) r = gamesegment();
-    return r;
+// Whether special firing is built: Antidote (13) fired with no victim
+// gives the firing player an antidote.
+inline bool specialsbuilt() {
+    PLAYER probe{};
+    activatespecial(13, &probe);
+    return probe.antedotes == 1;
 }
 
 } // namespace testplayers
