@@ -1,6 +1,5 @@
 // TODO(issue 2): placeholder graphics kit until the real one lands.
 #include "kit/kit.h"
-#include "kit/pcx.h"
 
 int maxx = 799;
 int maxy = 599;
@@ -35,8 +34,3 @@ void fontgetinfo(int *w, int *h) { *w = 8; *h = 16; }
 void drwstring(PixelMode, int, int, const char *, int, int) {}
 void mousehide() {}
 void mouseshow() {}
-
-namespace pcx {
-std::vector<uint8_t> encode(const Image &) { return {}; }
-bool decode(const uint8_t *, std::size_t, Image &) { return false; }
-}  // namespace pcx
