@@ -15,7 +15,6 @@ namespace {
 constexpr std::size_t header_size = 128;
 constexpr std::size_t trailer_size = 1 + 768;
 constexpr uint8_t palette_mark = 0x0C;
-constexpr int max_side = 4096;
 constexpr int max_run = 63;
 
 uint16_t get16(const uint8_t *p) {
