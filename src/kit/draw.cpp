@@ -79,9 +79,7 @@ void drwline(PixelMode mode, int colour, int x1, int y1, int x2, int y2) {
 }
 
 void drwfillbox(PixelMode mode, int colour, int x1, int y1, int x2, int y2) {
-    const kit::Rect c = kit::clip();
-    const int top = std::max(std::min(y1, y2), c.y1), bottom = std::min(std::max(y1, y2), c.y2);
-    for (int y = top; y <= bottom; ++y) kit::hline(mode, static_cast<uint8_t>(colour), x1, x2, y);
+    kit::fill_box(mode, static_cast<uint8_t>(colour), x1, y1, x2, y2);
 }
 
 // The outline is the disc's pixels that touch a pixel outside it, so every

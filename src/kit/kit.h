@@ -101,4 +101,4 @@ void mouseshow();
 namespace kit {
 // Power-on state for tests: text mode, the built-in font.
 void reset();
-}  // namespace kit
+} // namespace kit

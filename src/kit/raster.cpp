@@ -35,15 +35,22 @@ void fill_run(uint8_t *dst, int n, uint8_t colour, PixelMode mode) {
 }
 
 void hline(PixelMode mode, uint8_t colour, long long x1, long long x2, long long y) {
+    fill_box(mode, colour, x1, y, x2, y);
+}
+
+void fill_box(PixelMode mode, uint8_t colour, long long x1, long long y1, long long x2,
+              long long y2) {
     const Rect c = clip();
     if (x1 > x2) std::swap(x1, x2);
-    if (y < c.y1 || y > c.y2 || x2 < c.x1 || x1 > c.x2) return;
-    const int a = static_cast<int>(std::max<long long>(x1, c.x1));
-    const int b = static_cast<int>(std::min<long long>(x2, c.x2));
+    if (y1 > y2) std::swap(y1, y2);
+    const long long left = std::max<long long>(x1, c.x1), right = std::min<long long>(x2, c.x2);
+    const long long top = std::max<long long>(y1, c.y1), bottom = std::min<long long>(y2, c.y2);
+    if (left > right || top > bottom) return;
     const Surface s = surface();
-    const int row = static_cast<int>(y);
-    fill_run(s.pixels + static_cast<std::size_t>(row) * s.width + a, b - a + 1, colour, mode);
-    touch(row, row);
+    const int n = static_cast<int>(right - left + 1);
+    for (long long row = top; row <= bottom; ++row)
+        fill_run(s.pixels + row * s.width + left, n, colour, mode);
+    touch(static_cast<int>(top), static_cast<int>(bottom));
 }
 
 void blit(PixelMode mode, long long x, long long y, int w, int h, const uint8_t *src, int stride,
@@ -59,11 +66,14 @@ void blit(PixelMode mode, long long x, long long y, int w, int h, const uint8_t 
         uint8_t *to = s.pixels + row * s.width + x1;
         if (transparent < 0 && mode != XOR) {
             std::memcpy(to, from, static_cast<std::size_t>(n));
+        } else if (transparent < 0) {
+            for (int i = 0; i < n; ++i) to[i] ^= from[i];
+        } else if (mode != XOR) {
+            const uint8_t t = static_cast<uint8_t>(transparent);
+            for (int i = 0; i < n; ++i) to[i] = from[i] == t ? to[i] : from[i];
         } else {
-            for (int i = 0; i < n; ++i) {
-                if (from[i] == transparent) continue;
-                to[i] = mode == XOR ? static_cast<uint8_t>(to[i] ^ from[i]) : from[i];
-            }
+            const uint8_t t = static_cast<uint8_t>(transparent);
+            for (int i = 0; i < n; ++i) to[i] ^= from[i] == t ? 0 : from[i];
         }
     }
     touch(static_cast<int>(y1), static_cast<int>(y2));

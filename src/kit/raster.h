@@ -23,6 +23,9 @@ void reset_view();
 // Writes n pixels of one colour.
 void fill_run(uint8_t *dst, int n, uint8_t colour, PixelMode mode);
 
+// A box with corners (x1, y1) and (x2, y2), inclusive, in any order, clipped.
+void fill_box(PixelMode mode, uint8_t colour, long long x1, long long y1, long long x2,
+              long long y2);
 // A horizontal run from x1 to x2 (either order) on row y, clipped.
 void hline(PixelMode mode, uint8_t colour, long long x1, long long x2, long long y);
 
