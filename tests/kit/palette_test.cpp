@@ -1,4 +1,5 @@
 // The DAC palette: loads, fades in virtual time, and pictures' palettes.
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -56,9 +57,9 @@ TEST_F(PaletteTest, PalsetLoadsOnlyItsRange) {
 TEST_F(PaletteTest, FadesLandExactlyOnTargetOneStepPerRetrace) {
     const Palette from = ramp(5), to = ramp(40), outside = ramp(23);
     Palette black{};
-    for (int speed : {1, 3, 8, 10, 63, 64, 500, -10}) {
+    for (int speed : {1, 3, 8, 10, 63, 64, 500, -10, INT_MIN}) {
         SCOPED_TRACE(speed);
-        const int s = std::min(std::abs(speed), 64);
+        const int s = speed == INT_MIN ? 64 : std::min(std::abs(speed), 64);
         const uint64_t steps = (64 + s - 1) / s;
         palset(outside.e, 0, 255);
         uint64_t start = pc::now();
