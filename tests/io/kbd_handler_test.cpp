@@ -167,6 +167,7 @@ TEST_F(Keyboard, ExtendedCodesStopAt0x7F) {
         if (i < 17) expected.push_back(0x6F + static_cast<int>(i));
     }
     EXPECT_EQ(drain_codes(), expected);
+    EXPECT_EQ(drain_chars(), ""); // 0x7F lies past the character tables
     EXPECT_EQ(aproposkeys, 17);
     EXPECT_TRUE(no_key_held());
     // The 18th key is ignored; a plain key after it is read normally.
