@@ -69,6 +69,8 @@ TEST_F(GetInput, BackspaceStopsAtTheFirstCell) {
 TEST_F(GetInput, AFullFieldKeepsTheFirstCharacters) {
     pressall({key_a, key_b, key_c, key_d, key_e, key_f, key_g, enter});
     EXPECT_EQ(edit("", 5), "abcde");
+    // The cursor stays on the cell after the field, over the last letter typed.
+    EXPECT_EQ(screenfont::read(16, 40, 13, 7), std::string("Name: abcde\0\0", 13));
     pressall({key_x, enter});
     EXPECT_EQ(edit("abcdefgh", 5), "abcde");
 }
