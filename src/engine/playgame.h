@@ -16,3 +16,7 @@ void restorecomputerkeys();
 // A new round for the players in the slots: reset, first victims, pits
 // drawn, press counters cleared.
 void startround();
+
+// Called after each round of playgame, before the next round resets the
+// players (headless matches read the round's results here); null by default.
+extern void (*roundover)();
