@@ -119,6 +119,12 @@ TEST_F(Render, BackgroundRepeatsEveryTwoCells) {
         EXPECT_EQ(cellpixel(x, y, 0, 0), tilecolour(x, y));
         EXPECT_EQ(cellpixel(x, y, 18, 18), tilecolour(x, y));
     }
+    // A set that was never loaded, or a number past the table, puts nothing.
+    for (int set : {7, 50, -3}) {
+        player.background = static_cast<int16_t>(set);
+        eraseblock(4, 4, &player);
+        EXPECT_EQ(cellpixel(4, 4, 0, 0), 0) << set;
+    }
 }
 
 TEST_F(Render, GridShowsCellsAndAPieceHangingAboveThePit) {
