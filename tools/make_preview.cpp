@@ -6,6 +6,7 @@
 
 #include "art.h"
 #include "fileio.h"
+#include "kit/pcx.h"
 #include "sheet.h"
 
 namespace {
