@@ -120,7 +120,7 @@ TEST(Psf, FontsWithoutTableAreInCodePageOrderAndFillEachOthersGaps) {
 
 TEST(Psf, RejectsBrokenFonts) {
     Bytes short_glyphs = psf1(16);
-    short_glyphs.resize(short_glyphs.size() - 1);
+    short_glyphs.pop_back();
     Bytes bad_size = psf2(8, 16, 2);
     bad_size[20] = 15;
     Bytes header_past_end = psf2(8, 16, 1);
