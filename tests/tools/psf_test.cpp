@@ -172,4 +172,25 @@ TEST(Psf, BlockNeedsFontsThatFitIt) {
     }
 }
 
+TEST(Psf, TextGlyphsMoveUpToClearTheRowsShownAboveTheNextCharacter) {
+    Bytes block(psf::block_size, 0);
+    auto set_row = [&block](int code, int row) { block[2 + 16 * code + row] = 0x3C; };
+    set_row('A', 2);
+    set_row('g', 14); // a descender in the last rows
+    set_row(0xB3, 0); // a box line runs the full height
+    set_row(0xB3, 15);
+    set_row(0x0A, 15); // graphics outside ASCII do not decide the move
+    EXPECT_EQ(psf::clear_bottom_rows(block), 1);
+    EXPECT_EQ(block[2 + 16 * 'A' + 1], 0x3C);
+    EXPECT_EQ(block[2 + 16 * 'g' + 13], 0x3C);
+    EXPECT_EQ(block[2 + 16 * 'g' + 14], 0);
+    EXPECT_EQ(block[2 + 16 * 0xB3 + 0], 0x3C);
+    EXPECT_EQ(block[2 + 16 * 0xB3 + 15], 0x3C);
+    EXPECT_EQ(block[2 + 16 * 0x0A + 14], 0x3C);
+
+    // Already clear: nothing moves.
+    EXPECT_EQ(psf::clear_bottom_rows(block), 0);
+    EXPECT_EQ(block[2 + 16 * 'A' + 1], 0x3C);
+}
+
 } // namespace
