@@ -1,11 +1,17 @@
 #include "frontend/roster.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "computer/computer.h"
+#include "audio/timer.h"
 #include "engine/random.h"
+#include "frontend/menu.h"
+#include "io/kbd.h"
+#include "io/text.h"
+#include "sfx/sfx.h"
 #include "kit/kit.h"
 #include "pc/dos.h"
 #include "pc/dospath.h"
@@ -120,6 +126,147 @@ void writeplayerconfig() {
     if (!written || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
 }
 
-// TODO(issue 9): the roster and player editor screens.
-void playersetup() {}
-void defineplayer(int) {}
+namespace {
+
+bool leaves(int code) { return code == 27 || code == 'q' || code == 'Q'; }
+bool chooses(int code) { return code == ' ' || code == 13; }
+
+// Animates the arrow at (x, y) until a key waits; then clicks and reads it.
+int arrowkey(int x, int y) {
+    while (!kbhit()) {
+        drawarrow(x, y);
+        MilliDelay(30);
+    }
+    menuclicksound(500);
+    return menukey();
+}
+
+const char *const keylabels[8] = {
+    "Key controls: Left: %s", "             Right: %s", "              Down: %s",
+    "              Drop: %s", "       Rotate Left: %s", "      Rotate Right: %s",
+    "     Change Victim: %s", "      Use Antedote: %s"};
+const char *const keyprompts[8] = {
+    "Key to Move Left:",    "Key to Move Right:",    "Key to Move Down:",     "Key to Drop:",
+    "Key to Rotate Left:", "Key to Rotate Right:", "Key to Change Victim:", "Key to Use Antedote:"};
+
+void drawplayer(PLAYER *p, int x, int y) {
+    drwfillbox(1, 0, 0, y - 50, x + 370, maxy);
+    bool computer = p->controltype == 'C';
+    print(1, 230, x, y, "Name:          %s", p->name);
+    print(1, 230, x, y + 20, "Controltype:   %s", computer ? "Computer" : "Human   ");
+    for (int i = 0; i < 8; i++) {
+        const char *name = p->pkey[i] >= 0 && p->pkey[i] < 157 ? scancodename[p->pkey[i]] : nullptr;
+        print(1, computer ? 224 : 230, x, y + 40 + 20 * i, keylabels[i], name ? name : "?");
+    }
+    print(1, computer ? 230 : 224, x, y + 200, "Intelligence:         [%d]  %s   ",
+          p->computer_smarts + 1, ctypes[p->computer_smarts]);
+    print(1, 30, x, y + 220, "Delete this Player");
+    print(1, 30, x, y + 240, "Done -> Go back");
+}
+
+void capturekeys(PLAYER *p, int x, int y) {
+    startkeyboard();
+    for (int i = 0; i < 8; i++) {
+        drwfillbox(1, 0, x, y + 300, x + 300, y + 320);
+        print(1, 231, x, y + 300, "%s", keyprompts[i]);
+        p->pkey[i] = getscancode();
+    }
+    stopkeyboard();
+}
+
+void drawroster(int x0, int y0) {
+    drwfillbox(1, 0, 0, y0 - 100, x0 + 380, maxy);
+    print(1, 180, x0, y0, "SLOT");
+    print(1, 180, x0 + 40, y0, "PLAYER");
+    print(1, 180, x0 + 160, y0, "TYPE");
+    drwline(1, 180, x0, y0 + 18, x0 + 230, y0 + 18);
+    for (int i = 0; i < 4; i++) {
+        int y = y0 + 20 + 20 * i;
+        if (!person[i]) {
+            print(1, 35, x0, y, "%d)  >>EMPTY<<", i + 1);
+            continue;
+        }
+        print(1, 35, x0, y, "%d)   %s", i + 1, person[i]->name);
+        print(1, 35, x0 + 160, y, person[i]->controltype == 'C' ? "Computer " : "Human     ");
+    }
+    print(1, 35, x0, y0 + 100, "Number of rounds: %d", totalrounds);
+    print(1, 35, x0, y0 + 120, "Save player configuration.");
+    print(1, 210, x0, y0 + 140, "Done");
+}
+
+}  // namespace
+
+void playersetup() {
+    const int x0 = (maxx - 800) / 2 + 140, y0 = (maxy - 600) / 2 + 260;
+    int choice = 0;
+    bool redraw = true;
+    for (;;) {
+        if (redraw) drawroster(x0, y0);
+        redraw = false;
+        int code = arrowkey(x0 - 25, y0 + 20 + 20 * choice);
+        if (leaves(code)) return;
+        if (code == 'H' || code == 'P') {
+            blkput(SET, x0 - 25, y0 + 20 + 20 * choice, shape[0]);
+            choice = (choice + (code == 'H' ? 6 : 1)) % 7;
+        } else if (chooses(code)) {
+            if (choice <= 3) {
+                defineplayer(choice);
+                redraw = true;
+            } else if (choice == 4) {
+                char text[12] = "";
+                getinput(x0, y0 + 180, 231, 0, "Enter number of rounds: ", text, 11);
+                totalrounds = static_cast<int16_t>(std::strtol(text, nullptr, 10));
+                redraw = true;
+            } else if (choice == 5) {
+                writeplayerconfig();
+            } else {
+                return;
+            }
+        }
+    }
+}
+
+void defineplayer(int num) {
+    const int x = (maxx - 800) / 2 + 150, y = (maxy - 600) / 2 + 200;
+    if (!person[num]) person[num] = newplayer(num);
+    PLAYER *p = person[num];
+    if (!p) return;
+    int choice = 0;
+    bool redraw = true;
+    for (;;) {
+        if (redraw) drawplayer(p, x, y);
+        redraw = false;
+        int code = arrowkey(x - 25, y + 20 * choice);
+        if (leaves(code)) return;
+        if (code == 'H' || code == 'P') {
+            blkput(SET, x - 25, y + 20 * choice, shape[0]);
+            if (code == 'H') choice = choice == 10 ? 2 : choice == 0 ? 12 : choice - 1;
+            else choice = choice == 2 ? 10 : choice == 12 ? 0 : choice + 1;
+        } else if (chooses(code)) {
+            switch (choice) {
+            case 0: {
+                char text[16] = "";
+                getinput(x, y + 300, 231, 0, "Enter player name: ", text, 15);
+                std::snprintf(p->name, sizeof p->name, "%s", text);
+                break;
+            }
+            case 1:
+                p->controltype = p->controltype == 'H' ? 'C' : 'H';
+                break;
+            case 2:
+                capturekeys(p, x, y);
+                break;
+            case 10:
+                setsmarts(p, (p->computer_smarts + 1) % 10);
+                break;
+            case 11:
+                farfree(p);
+                person[num] = nullptr;
+                return;
+            default:
+                return;
+            }
+            redraw = true;
+        }
+    }
+}
