@@ -146,6 +146,30 @@ TEST_F(RoundDriver, GameRunsEveryRound) {
     for (int j = 0; j < 8; j++) EXPECT_EQ(c->pkey[j], keyof(2, j));
 }
 
+// Ending the game at a round's end, as Q on the end-of-round screen does,
+// skips the rounds left and still gives the computers their keys back.
+TEST_F(RoundDriver, GameEndedEarlyRestoresComputerKeys) {
+    static int rounds;
+    rounds = 0;
+    totalrounds = 5;
+    frames_per_speedup = 1;
+    addplayer(0, 'C');
+    PLAYER *c = addplayer(1, 'C');
+    roundover = [] {
+        rounds++;
+        EXPECT_EQ(person[0]->pkey[0], 120);
+        EXPECT_EQ(person[1]->pkey[7], 135);
+        currentround = totalrounds;
+    };
+    playgame();
+    roundover = nullptr;
+    EXPECT_EQ(rounds, 1);
+    for (int j = 0; j < 8; j++) {
+        EXPECT_EQ(person[0]->pkey[j], keyof(0, j));
+        EXPECT_EQ(c->pkey[j], keyof(1, j));
+    }
+}
+
 TEST_F(RoundDriver, TunesTriedFivePerRoundOnlyOnTheCard) {
     static char missing[] = "missing.mod";
     struct Case {
