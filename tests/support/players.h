@@ -18,6 +18,7 @@
 #include "engine/random.h"
 #include "engine/records.h"
 #include "frontend/config.h"
+#include "pc/machine.h"
 #include "specials/specials.h"
 
 namespace testplayers {
@@ -57,6 +58,7 @@ inline void resetengine(uint32_t seed = 1) {
     resetpieces();
     seedrandom(seed);
     setpictures();
+    pc::reset();
     res800();
     stressmode = 1;
     highscoreson = 0;
