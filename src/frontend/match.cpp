@@ -150,7 +150,7 @@ int playmatch(MATCH *m, int rounds, uint32_t seed, std::FILE *out) {
     // A match starts as a fresh program run would, so a seed names a game.
     seedrandom(seed);
     current_frame = 0;
-    std::fill(std::begin(last_pick), std::end(last_pick), 2);
+    resetpieces();
     stressmode = 1;
     highscoreson = 0;
     totalrounds = static_cast<int16_t>(rounds);

@@ -1,5 +1,6 @@
 #include "host/headless/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -146,6 +147,15 @@ int run(const Options &options, void (*program)()) {
             std::fprintf(stderr, "tumblox: %s: %s\n", options.script.c_str(), script.error.c_str());
             return 2;
         }
+    }
+
+    // A match runs unattended: the key waits of its start-up (the greeting,
+    // the notice of disabled high scores) are answered at once.
+    if (!options.match.empty()) {
+        Script startup = parse_script("0 tap enter\n100 tap enter\n");
+        script.events.insert(script.events.begin(), startup.events.begin(), startup.events.end());
+        std::stable_sort(script.events.begin(), script.events.end(),
+                         [](const KeyEvent &a, const KeyEvent &b) { return a.ms < b.ms; });
     }
 
     pc::reset();
