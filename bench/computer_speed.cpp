@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include "engine/records.h"
 #include "frontend/match.h"
 #include "host/headless/run.h"
+
+#include "../tests/support/players.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ void FourLevel9Players(benchmark::State &state) {
     MATCH m;
     char err[100];
     parselineup("C9,C9,C9,C9", &m, err, sizeof err);
+    testplayers::resetengine();
     uint32_t seed = 1;
     double frames = 0;
     for (auto _ : state) {
@@ -33,9 +37,19 @@ void FourLevel9Players(benchmark::State &state) {
 }
 BENCHMARK(FourLevel9Players)->Unit(benchmark::kMillisecond);
 
-// The program on the virtual PC: start-up, one round, shutdown. Its
-// printed results go to /dev/null.
+// The program on the virtual PC: start-up, one round, shutdown, in a
+// scratch copy of the game's data files. Its printed results go to
+// /dev/null.
 void FourLevel9PlayersProgram(benchmark::State &state) {
+    const auto home = std::filesystem::current_path();
+    const auto dir = std::filesystem::temp_directory_path() / "tumblox_bench_match";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto data = std::filesystem::path(__FILE__).parent_path() / "../data";
+    for (const auto &f : std::filesystem::directory_iterator(data))
+        std::filesystem::copy(f.path(), dir / f.path().filename());
+    std::filesystem::current_path(dir);
+
     headless::Options options;
     options.headless = true;
     options.match = "C9,C9,C9,C9";
@@ -58,6 +72,8 @@ void FourLevel9PlayersProgram(benchmark::State &state) {
     dup2(keep, 1);
     close(null);
     close(keep);
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(dir);
     countframes(state, frames);
 }
 BENCHMARK(FourLevel9PlayersProgram)->Unit(benchmark::kMillisecond);
