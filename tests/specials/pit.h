@@ -9,6 +9,7 @@
 
 #include "engine/random.h"
 #include "engine/records.h"
+#include "engine/score.h"
 #include "frontend/config.h"
 #include "specials/animations.h"
 
@@ -64,6 +65,7 @@ inline void makeplayer(PLAYER &p, int slot) {
     p.accstore = 1000;
     std::memset(p.specialgrid, 0, sizeof p.specialgrid);
     std::snprintf(p.name, sizeof p.name, "Player %d", slot + 1);
+    setscore(&p, 0);
 }
 
 inline uint8_t &at(PLAYER &p, int x, int y) {
