@@ -147,7 +147,7 @@ TEST_F(RoundTest, EverySpecialFiresThroughARowClear) {
         gamesegment();
         ASSERT_TRUE(hasspecial(a)) << "seeded on the first frame";
         ASSERT_EQ(a.special_counter, 1200);
-        dropintowell();
+        ASSERT_NO_FATAL_FAILURE(dropintowell());
         EXPECT_FALSE(hasspecial(a));
         EXPECT_EQ(a.special_counter, 0) << "the special was used up";
         finishanimation(&a);
@@ -195,7 +195,7 @@ TEST_F(RoundTest, FourRowBonusLeavesTheLiveSpecialCounting) {
 TEST_F(RoundTest, ZamOMaticPushesRowsIntoTheVictimOnEachClear) {
     activatespecial(7, &a);
     well(a);
-    dropintowell();
+    ASSERT_NO_FATAL_FAILURE(dropintowell());
     EXPECT_EQ(b.gridanimation, zamomaticgridanimation);
     EXPECT_EQ(b.ganimdata[0], 3);
     finishanimation(&b);
