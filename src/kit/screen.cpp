@@ -1,0 +1,74 @@
+#include "kit/screen.h"
+
+#include <cstring>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace kit {
+namespace {
+
+constexpr uint16_t dac_read_index = 0x3C7;
+constexpr uint16_t dac_write_index = 0x3C8;
+constexpr uint16_t dac_data = 0x3C9;
+constexpr uint16_t input_status = 0x3DA;
+constexpr uint8_t retrace_bit = 0x08;
+
+std::vector<uint8_t> framebuffer;
+Surface current{nullptr, 0, 0};
+
+} // namespace
+
+Surface surface() {
+    return current;
+}
+
+bool set_graphics(int width, int height) {
+    const bool known = (width == 800 && height == 600) || (width == 1024 && height == 768);
+    if (!known) return false;
+    framebuffer.assign(static_cast<std::size_t>(width) * height, 0);
+    current = {framebuffer.data(), width, height};
+    touch(0, height - 1);
+    return true;
+}
+
+void set_text() {
+    framebuffer.clear();
+    current = {nullptr, 0, 0};
+}
+
+void touch(int, int) {}
+
+void dac_write(int first, int count, const RGB *entries) {
+    outportb(dac_write_index, static_cast<uint8_t>(first));
+    for (int i = 0; i < count; ++i) {
+        outportb(dac_data, entries[i].r & 0x3F);
+        outportb(dac_data, entries[i].g & 0x3F);
+        outportb(dac_data, entries[i].b & 0x3F);
+    }
+}
+
+void dac_read(int first, int count, RGB *entries) {
+    outportb(dac_read_index, static_cast<uint8_t>(first));
+    for (int i = 0; i < count; ++i) {
+        entries[i].r = inportb(dac_data) & 0x3F;
+        entries[i].g = inportb(dac_data) & 0x3F;
+        entries[i].b = inportb(dac_data) & 0x3F;
+    }
+}
+
+// Lets a retrace in progress end, then waits for the next one to begin.
+// Each wait gives up after two frames at 70 Hz, so a display that never
+// signals retrace cannot hang the program.
+void wait_retrace() {
+    const uint64_t limit = pc::pit_hz / 35;
+    uint64_t start = pc::now();
+    while ((inportb(input_status) & retrace_bit) && pc::now() - start < limit) {
+    }
+    start = pc::now();
+    while (!(inportb(input_status) & retrace_bit) && pc::now() - start < limit) {
+    }
+}
+
+} // namespace kit
