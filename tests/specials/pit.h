@@ -11,17 +11,25 @@
 #include "engine/records.h"
 #include "engine/score.h"
 #include "frontend/config.h"
+#include "kit/kit.h"
 #include "specials/animations.h"
 
-// Pictures for every table the drawing code reads, so the animations may
-// draw through the real kit.
+// Picture colours: shape[i] is a 19 x 19 square of colour i, except the
+// two sweep pictures, 16 x 19 with one colour per column; background tiles
+// are colour `tilecolour`; the grey map divides by 16.
+inline constexpr int tilecolour = 250;
+inline constexpr int leftsweep = 100;  // shape[201], columns 100..115
+inline constexpr int rightsweep = 120; // shape[200], columns 120..135
+
 class Pictures {
   public:
     Pictures() {
-        for (auto &s : shape) s = block(19, 19, 1);
+        for (int i = 0; i < 256; i++) shape[i] = block(19, 19, static_cast<uint8_t>(i));
+        shape[201] = sweep(leftsweep);
+        shape[200] = sweep(rightsweep);
         for (auto &g : backs) {
             for (auto &column : g.b) {
-                for (auto &tile : column) tile = block(19, 19, 2);
+                for (auto &tile : column) tile = block(19, 19, tilecolour);
             }
         }
         for (int i = 0; i < 50; i++) bgrnd[i] = &backs[i];
@@ -30,6 +38,11 @@ class Pictures {
     }
 
   private:
+    RasterBlock *sweep(int first) {
+        RasterBlock *b = block(16, 19, 0);
+        for (int i = 0; i < 16 * 19; i++) b->data[i] = static_cast<uint8_t>(first + i % 16);
+        return b;
+    }
     RasterBlock *block(int w, int h, uint8_t colour) {
         store.emplace_back(sizeof(RasterBlock) + w * h, colour);
         auto *b = reinterpret_cast<RasterBlock *>(store.back().data());
@@ -121,12 +134,15 @@ inline int runtoend(PLAYER &p, int limit = 100000) {
 class PitTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        kit::reset();
+        ASSERT_EQ(res800(), 1);
         resetrecords();
         seedrandom(1234);
         soundtype = 1;
         makeplayer(a, 0);
         makeplayer(b, 1);
     }
+    void TearDown() override { kit::reset(); }
     void reshape(int w, int h) {
         grid_width = static_cast<int16_t>(w);
         grid_height = static_cast<int16_t>(h);

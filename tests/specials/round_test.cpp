@@ -33,7 +33,10 @@ class RoundTest : public PitTest {
         pprob[1] = 1;
         antedote_probability = 0;
     }
-    void TearDown() override { std::fill(person, person + 4, nullptr); }
+    void TearDown() override {
+        std::fill(person, person + 4, nullptr);
+        PitTest::TearDown();
+    }
 
     void makeplayers() {
         makeplayer(a, 0);
