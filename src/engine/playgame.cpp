@@ -22,6 +22,7 @@
 
 int16_t currenttune;
 char musictype;
+void (*roundover)();
 
 void gamemain() {
     setup();
@@ -164,6 +165,7 @@ void playgame() {
             hushspeaker();
         } while (alive);
         hushspeaker();
+        if (roundover) roundover();
     }
     stopkeyboard();
     restorecomputerkeys();

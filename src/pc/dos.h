@@ -35,6 +35,10 @@ uint32_t farcoreleft();
 // DOS environment (BLASTER ...). Null when not set.
 const char *dosgetenv(const char *name);
 
+// Calendar clock in seconds. It runs with virtual time, so a free-running
+// run that starts it at a fixed value is reproducible.
+uint32_t dostime();
+
 // Text console (80 x 25, colour attributes). cprintf understands \r and \n
 // as the console does; every line written is mirrored to standard output.
 void clrscr();

@@ -13,26 +13,52 @@ uint64_t now();
 
 // An explicit yield point for busy loops: delivers what fell due and, in
 // real-time pacing, sleeps when virtual time is ahead of the wall clock.
+// Time moves on to the next due event, at most idle_quantum ticks, so a
+// loop that only idles still advances and still sees every retrace.
+constexpr uint32_t idle_quantum = 256;
 void idle();
 
+// Free running: virtual time moves only by yields, never by the wall clock
+// (deterministic). Real time: virtual time is kept level with the wall clock
+// (sleeping when ahead, catching up when behind).
 enum class Pacing { RealTime, FreeRunning };
 void set_pacing(Pacing pacing);
 
 // Power-on state: devices, vectors, heap, console, time zero (tests).
+// Free-running pacing, no host, calendar at its fixed start.
 void reset();
 
 // Far heap limit in bytes (out-of-memory tests).
+constexpr uint32_t default_heap_limit = 600000;
 void set_heap_limit(uint32_t bytes);
+
+// Sets the calendar clock (dostime) to `seconds` at the current virtual time.
+void set_calendar(uint32_t seconds);
+
+// DOS environment as the program sees it; a null value removes the name.
+void set_env(const char *name, const char *value);
+
+// Thrown by dosexit, and by a host that ends a run, to unwind the program
+// to the host's main. Nothing of the virtual PC is usable after it except
+// through reset().
+struct Exit {
+    int code;
+};
+
+// Time of day as counted by the BIOS timer routine (18.2 Hz).
+uint32_t bios_ticks();
 
 // Device side.
 using PortIn = uint8_t (*)(uint16_t port);
 using PortOut = void (*)(uint16_t port, uint8_t value);
 void map_ports(uint16_t first, uint16_t last, PortIn in, PortOut out);
-void raise_irq(int line);                          // an edge into the PIC pair
-void schedule(uint64_t when, void (*event)());     // a due device event
+void raise_irq(int line);                      // an edge into the PIC pair
+void schedule(uint64_t when, void (*event)()); // a due device event
+void cancel(void (*event)());                  // drops every pending call of event
 
 // Keyboard controller, host side: one set-1 byte as the keyboard sends it
-// (make, break with bit 7, 0xE0 prefixes).
+// (make, break with bit 7, 0xE0 prefixes). A held key repeats its make
+// code after 500 ms, then 10.9 times a second, until its break code.
 void feed_keyboard(uint8_t byte);
 
-}  // namespace pc
+} // namespace pc

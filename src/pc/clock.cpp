@@ -1,0 +1,180 @@
+// Virtual time, the queue of due device events and the pacing of virtual
+// time against the wall clock.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc/host.h"
+#include "pc/internal.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace detail {
+
+uint64_t time = 0;
+uint64_t attention = 0;
+
+} // namespace detail
+
+using detail::attention;
+using detail::host_clock_now;
+using detail::host_sleep_until;
+using detail::time;
+
+namespace {
+
+struct Event {
+    uint64_t when;
+    uint64_t order; // ties run in the order they were scheduled
+    void (*run)();
+};
+
+constexpr int max_events = 128;
+Event queue[max_events]; // binary min-heap
+int queued = 0;
+uint64_t scheduled = 0;
+
+Pacing pacing = Pacing::FreeRunning;
+
+// Real-time pacing: virtual time `sync_time` matched wall time `sync_wall`.
+constexpr uint64_t sync_ticks = pit_hz / 1000; // wall clock read at most every ms
+constexpr uint64_t max_lag = pit_hz / 5;       // further behind than this: let it go
+uint64_t next_sync = UINT64_MAX;
+Host::Clock::time_point wall_base;
+uint64_t wall_base_ticks = 0;
+
+bool before(const Event &a, const Event &b) {
+    return a.when != b.when ? a.when < b.when : a.order < b.order;
+}
+
+void sift_up(int i) {
+    while (i > 0) {
+        int parent = (i - 1) / 2;
+        if (!before(queue[i], queue[parent])) break;
+        std::swap(queue[i], queue[parent]);
+        i = parent;
+    }
+}
+
+void sift_down(int i) {
+    for (;;) {
+        int least = i;
+        for (int c = 2 * i + 1; c <= 2 * i + 2 && c < queued; ++c)
+            if (before(queue[c], queue[least])) least = c;
+        if (least == i) return;
+        std::swap(queue[i], queue[least]);
+        i = least;
+    }
+}
+
+uint64_t next_due() {
+    return queued ? queue[0].when : UINT64_MAX;
+}
+
+void update_attention() {
+    attention = std::min(next_due(), next_sync);
+}
+
+uint64_t wall_ticks(Host::Clock::time_point t) {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t - wall_base).count();
+    if (ns < 0) ns = 0;
+    return wall_base_ticks + static_cast<uint64_t>(ns) * pit_hz / 1000000000ull;
+}
+
+Host::Clock::time_point wall_at(uint64_t ticks) {
+    return wall_base + std::chrono::nanoseconds((ticks - wall_base_ticks) * 1000000000ull / pit_hz);
+}
+
+// Levels virtual time with the wall clock: sleeps while ahead; returns the
+// virtual time the machine must catch up to (events in order) when behind.
+uint64_t pace() {
+    next_sync = time + sync_ticks;
+    uint64_t wall = wall_ticks(host_clock_now());
+    if (time > wall) {
+        host_sleep_until(wall_at(time));
+        return time;
+    }
+    if (wall - time > max_lag) { // stalled (debugger, suspend): do not replay it
+        detail::wall_rebase();
+        return time;
+    }
+    return wall;
+}
+
+} // namespace
+
+namespace detail {
+
+void service() {
+    uint64_t target = time;
+    if (pacing == Pacing::RealTime && time >= next_sync) target = pace();
+    for (;;) {
+        if (intr && if_flag) deliver();
+        if (queued == 0 || queue[0].when > std::max(time, target)) break;
+        Event e = queue[0];
+        queue[0] = queue[--queued];
+        sift_down(0);
+        if (e.when > time) time = e.when;
+        update_attention();
+        e.run();
+    }
+    if (target > time) time = target;
+    update_attention();
+}
+
+void wall_rebase() {
+    wall_base = host_clock_now();
+    wall_base_ticks = time;
+}
+
+void reset_clock() {
+    time = 0;
+    queued = 0;
+    scheduled = 0;
+    pacing = Pacing::FreeRunning;
+    next_sync = UINT64_MAX;
+    update_attention();
+}
+
+} // namespace detail
+
+uint64_t now() {
+    return time;
+}
+
+void idle() {
+    uint64_t target = std::min(next_due(), time + idle_quantum);
+    detail::yield(static_cast<uint32_t>(std::max<uint64_t>(target, time + 1) - time));
+}
+
+void set_pacing(Pacing p) {
+    pacing = p;
+    if (p == Pacing::RealTime) {
+        detail::wall_rebase();
+        next_sync = time;
+    } else {
+        next_sync = UINT64_MAX;
+    }
+    update_attention();
+}
+
+void schedule(uint64_t when, void (*event)()) {
+    if (queued == max_events) {
+        std::fprintf(stderr, "virtual PC: device event queue overflow\n");
+        std::abort();
+    }
+    queue[queued] = {when, scheduled++, event};
+    sift_up(queued++);
+    update_attention();
+}
+
+void cancel(void (*event)()) {
+    int kept = 0;
+    for (int i = 0; i < queued; ++i)
+        if (queue[i].run != event) queue[kept++] = queue[i];
+    queued = kept;
+    for (int i = queued / 2 - 1; i >= 0; --i) sift_down(i);
+    update_attention();
+}
+
+} // namespace pc

@@ -1,0 +1,62 @@
+// The host's service, run from a device event 70 times a virtual second:
+// input, audio and a present when the screen changed.
+#include <thread>
+
+#include "pc/host.h"
+#include "pc/internal.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace pc {
+namespace {
+
+Host *current = nullptr;
+uint64_t frame_due = 0;
+
+void host_frame() {
+    frame_due += pit_hz / host_frame_hz;
+    schedule(frame_due, host_frame);
+    current->poll_input();
+    detail::audio_flush(*current);
+    int y1, y2;
+    if (vga_take_dirty(&y1, &y2)) current->present(y1, y2);
+}
+
+} // namespace
+
+Host::Clock::time_point Host::wall_now() {
+    return Clock::now();
+}
+
+void Host::sleep_until(Clock::time_point when) {
+    std::this_thread::sleep_until(when);
+}
+
+void set_host(Host *host) {
+    cancel(host_frame);
+    current = host;
+    if (!host) return;
+    detail::wall_rebase();
+    frame_due = detail::time;
+    schedule(frame_due, host_frame);
+}
+
+namespace detail {
+
+std::chrono::steady_clock::time_point host_clock_now() {
+    return current ? current->wall_now() : std::chrono::steady_clock::now();
+}
+
+void host_sleep_until(std::chrono::steady_clock::time_point when) {
+    if (current)
+        current->sleep_until(when);
+    else
+        std::this_thread::sleep_until(when);
+}
+
+void reset_host() {
+    current = nullptr;
+}
+
+} // namespace detail
+} // namespace pc

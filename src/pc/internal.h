@@ -1,0 +1,72 @@
+// Shared state of the virtual PC's own modules; nothing outside src/pc
+// includes this.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace pc {
+class Host;
+}
+
+namespace pc::detail {
+
+// Clock. `time` is virtual time; `attention` is the earliest time at which
+// the slow path has something to do (a due event or a pacing check).
+extern uint64_t time;
+extern uint64_t attention;
+void service();
+void reset_clock();
+void wall_rebase(); // real-time pacing starts again from the host's clock now
+
+// The host's clock and sleep (the standard ones when there is no host).
+std::chrono::steady_clock::time_point host_clock_now();
+void host_sleep_until(std::chrono::steady_clock::time_point when);
+
+// CPU: interrupt flag, vector table, delivery. `intr` mirrors the PIC's
+// interrupt output; delivery happens when it and the flag are both set.
+extern bool if_flag;
+extern bool intr;
+void deliver();
+void reset_cpu();
+
+// A yield point costing `ticks` of virtual time.
+inline void yield(uint32_t ticks) {
+    time += ticks;
+    if (time >= attention) service();
+    if (intr && if_flag) deliver();
+}
+
+// Cost of one port access: about a microsecond.
+constexpr uint32_t port_ticks = 1;
+
+// PIC: the vector of the interrupt being acknowledged (its in-service bit
+// set); -1 when nothing is requested any more.
+int pic_acknowledge();
+void pic_eoi(int line); // specific EOI of an IRQ line (0..15), both chips as needed
+
+void reset_bus();
+void reset_pic();
+void reset_pit();
+void reset_speaker();
+void reset_keyboard();
+void reset_bios();
+void reset_vga();
+void reset_audio();
+void reset_heap();
+void reset_dos();
+void reset_console();
+void reset_host();
+
+// PIT counter 2 output at time t (the speaker's square wave before the
+// data gate), and the gate input from port 0x61 bit 0.
+bool pit_out2(uint64_t t);
+void pit_gate2(bool high);
+
+// Audio: render every sample due up to now with the sources as they are
+// now; a device calls it before it changes what it plays.
+void audio_sync();
+// Renders up to now and hands everything not yet taken to the host.
+void audio_flush(Host &host);
+
+} // namespace pc::detail

@@ -1,0 +1,132 @@
+// The keyboard and its controller. The host feeds the set-1 bytes of make
+// and break events; the keyboard sends them one at a time, about a
+// millisecond apart, into the controller's output buffer (port 0x60),
+// raising IRQ1 for each. The next byte goes out once the program has read
+// the buffer. Status port 0x64 bit 0 tells a byte is waiting. Commands
+// written to 0x60 or 0x64 are accepted and ignored.
+//
+// Typematic: the last key pressed repeats its make code (with its 0xE0
+// prefix) after 500 ms, then 10.9 times a second, until it is released or
+// another key is pressed. The extra shift bytes around extended keys and
+// the Pause sequence never repeat.
+#include "pc/dos.h"
+#include "pc/internal.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr uint64_t byte_ticks = pit_hz / 1000;
+constexpr uint64_t typematic_delay = pit_hz / 2;
+constexpr uint64_t typematic_period = pit_hz * 10 / 109;
+
+constexpr int fifo_size = 64; // bytes the keyboard holds; more are lost
+uint8_t fifo[fifo_size];
+int fifo_head = 0;
+int fifo_count = 0;
+bool sending = false; // a byte is on its way to the controller
+
+uint8_t output = 0;
+bool output_full = false;
+
+// Byte parsing of the fed stream for the typematic.
+bool prefix = false; // 0xE0 seen
+int pause_left = 0;  // bytes of an 0xE1 sequence still to skip
+int repeat_key = -1; // 0xE000 | code for extended keys, -1 for none
+
+void send_next();
+
+void push(uint8_t byte) {
+    if (fifo_count == fifo_size) return;
+    fifo[(fifo_head + fifo_count++) % fifo_size] = byte;
+    if (!sending && !output_full) {
+        sending = true;
+        schedule(detail::time + byte_ticks, send_next);
+    }
+}
+
+void send_next() {
+    sending = false;
+    if (output_full || fifo_count == 0) return;
+    output = fifo[fifo_head];
+    fifo_head = (fifo_head + 1) % fifo_size;
+    --fifo_count;
+    output_full = true;
+    raise_irq(1);
+}
+
+void repeat() {
+    if (repeat_key < 0) return;
+    if (repeat_key & 0xE000) push(0xE0);
+    push(repeat_key & 0x7F);
+    schedule(detail::time + typematic_period, repeat);
+}
+
+void track(uint8_t byte) {
+    if (pause_left > 0) {
+        --pause_left;
+        return;
+    }
+    if (byte == 0xE1) {
+        pause_left = 2;
+        return;
+    }
+    if (byte == 0xE0) {
+        prefix = true;
+        return;
+    }
+    int key = (prefix ? 0xE000 : 0) | (byte & 0x7F);
+    bool fake_shift = prefix && ((byte & 0x7F) == 0x2A || (byte & 0x7F) == 0x36);
+    prefix = false;
+    if (fake_shift) return;
+    if (byte & 0x80) {
+        if (key == repeat_key) {
+            repeat_key = -1;
+            cancel(repeat);
+        }
+    } else if (key != repeat_key) {
+        repeat_key = key;
+        cancel(repeat);
+        schedule(detail::time + typematic_delay, repeat);
+    }
+}
+
+uint8_t data_in(uint16_t) {
+    if (output_full) {
+        output_full = false;
+        if (fifo_count > 0 && !sending) {
+            sending = true;
+            schedule(detail::time + byte_ticks, send_next);
+        }
+    }
+    return output;
+}
+
+uint8_t status_in(uint16_t) {
+    return 0x14 | (output_full ? 0x01 : 0x00);
+}
+
+void ignore(uint16_t, uint8_t) {}
+
+} // namespace
+
+void feed_keyboard(uint8_t byte) {
+    track(byte);
+    push(byte);
+}
+
+namespace detail {
+void reset_keyboard() {
+    fifo_head = fifo_count = 0;
+    sending = false;
+    output = 0;
+    output_full = false;
+    prefix = false;
+    pause_left = 0;
+    repeat_key = -1;
+    map_ports(0x60, 0x60, data_in, ignore);
+    map_ports(0x64, 0x64, status_in, ignore);
+}
+} // namespace detail
+
+} // namespace pc

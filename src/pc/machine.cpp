@@ -1,0 +1,28 @@
+// Power-on of the virtual PC: every device in its BIOS state.
+#include "pc/machine.h"
+#include "pc/internal.h"
+
+namespace pc {
+
+void reset() {
+    using namespace detail;
+    reset_host();
+    reset_clock();
+    reset_bus();
+    reset_cpu();
+    reset_audio();
+    reset_pic();
+    reset_pit();
+    reset_speaker();
+    reset_keyboard();
+    reset_bios();
+    reset_vga();
+    reset_heap();
+    reset_dos();
+    reset_console();
+}
+
+// The machine is on before main: every device is usable from the start.
+[[maybe_unused]] const bool powered_on = (reset(), true);
+
+} // namespace pc

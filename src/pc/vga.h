@@ -1,0 +1,52 @@
+// The virtual VGA as the graphics kit, the console and the hosts see it.
+// The DAC (ports 0x3C7-0x3C9) and the input status register (0x3DA, bit 3
+// vertical retrace at 70 Hz in virtual time) are reached through ports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+enum class VideoMode { Text, Svga800, Svga1024 };
+
+// Sets a mode as the BIOS does: the default palette is loaded and a
+// graphics mode starts with every pixel 0. The framebuffer keeps the last
+// graphics picture while in text mode.
+void vga_set_mode(VideoMode mode);
+VideoMode vga_mode();
+
+// The framebuffer of the current graphics mode, or of the last one while
+// in text mode; null with size 0 before any graphics mode.
+struct Framebuffer {
+    uint8_t *pixels; // width * height bytes, row by row
+    int width;
+    int height;
+};
+Framebuffer vga_framebuffer();
+
+// Marks rows y1..y2 as written (clipped to the screen): the kit calls it
+// after drawing straight into the framebuffer. In text mode rows are the
+// 25 text rows.
+void vga_touch(int y1, int y2);
+
+// The text screen: 80 x 25 cells, character in the low byte, attribute
+// (foreground, background << 4, blink << 7) in the high byte; the cursor.
+constexpr int text_columns = 80;
+constexpr int text_rows = 25;
+uint16_t *vga_text();
+void vga_cursor(int *column, int *row); // 0-based
+void vga_set_cursor(int column, int row);
+
+// The DAC: 256 entries of three 6-bit components.
+const uint8_t *vga_dac();
+
+// Host side. Rows changed since the last call (a mode or palette change
+// dirties everything); false when nothing changed.
+bool vga_take_dirty(int *y1, int *y2);
+
+// Converts framebuffer rows y1..y2 to XRGB8888 with the current DAC;
+// `out` receives row y1 first, rows `pitch` pixels apart.
+void vga_to_xrgb(int y1, int y2, uint32_t *out, std::size_t pitch);
+
+} // namespace pc
