@@ -12,6 +12,7 @@
 #include "engine/score.h"
 #include "frontend/config.h"
 #include "kit/kit.h"
+#include "pc/machine.h"
 #include "specials/animations.h"
 
 // Picture colours: shape[i] is a 19 x 19 square of colour i, except the
@@ -134,6 +135,7 @@ inline int runtoend(PLAYER &p, int limit = 100000) {
 class PitTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        pc::reset();
         kit::reset();
         ASSERT_EQ(res800(), 1);
         resetrecords();
@@ -142,7 +144,10 @@ class PitTest : public ::testing::Test {
         makeplayer(a, 0);
         makeplayer(b, 1);
     }
-    void TearDown() override { kit::reset(); }
+    void TearDown() override {
+        kit::reset();
+        pc::reset();
+    }
     void reshape(int w, int h) {
         grid_width = static_cast<int16_t>(w);
         grid_height = static_cast<int16_t>(h);
