@@ -152,7 +152,8 @@ void dostats(PLAYER *p) {
     int x = p->gridx;
     int y = p->gridy + grid_height * p->bh;
     std::string victim =
-        p->enemy ? std::string(p->enemy->name, strnlen(p->enemy->name, 15)) : "[*NOBODY*]";
+        p->enemy ? std::string(p->enemy->name, strnlen(p->enemy->name, sizeof p->enemy->name))
+                 : "[*NOBODY*]";
     drawvalue(victim, 15, x + 65, y + 35);
     drawvalue(std::to_string(p->rows), 7, x + 135, y + 57);
     drawvalue(std::to_string(getscore(p)), 7, x + 135, y + 72);
