@@ -7,6 +7,8 @@
 
 #include "engine/random.h"
 #include "engine/records.h"
+#include "kit/kit.h"
+#include "pc/machine.h"
 #include "specials/animations.h"
 #include "specials/specials.h"
 
@@ -24,14 +26,19 @@ const Start starts[] = {
     {clearscreengridanimation, 15, 3}, {randomizegridanimation, 219, 0},
     {shacklegridanimation, 0, 5},      {towergridanimation, 12, -1},
     {zamomaticgridanimation, 4, 20},   {antedotegridanimation, 219, 0},
+    {fadegridanimation, 0, 0},
 };
 
-const char *const names[] = {"row clear", "escalator", "wall",        "jumble",
-                             "sweep",     "bridge",    "clear",       "junk yard",
-                             "shackle",   "tower",     "zam-o-matic", "antidote"};
+const char *const names[] = {"row clear",   "escalator", "wall",      "jumble",  "sweep",
+                             "bridge",      "clear",     "junk yard", "shackle", "tower",
+                             "zam-o-matic", "antidote",  "death fade"};
 
-// One picture for every table the drawing code reads.
+// An 800 x 600 screen and one picture for every table the drawing code
+// reads.
 void pictures() {
+    pc::reset();
+    kit::reset();
+    res800();
     static uint8_t pixels[sizeof(RasterBlock) + 1100 * 19];
     static BGROUND tiles;
     auto *block = reinterpret_cast<RasterBlock *>(pixels);
