@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fileio.h"
+#include "kit/pcx.h"
 
 namespace art {
 
@@ -55,13 +56,6 @@ void Canvas::box(int x1, int y1, int x2, int y2, uint8_t c) {
         for (int x = x1; x <= x2; ++x) set(x, y, c);
 }
 
-void Canvas::frame(int x1, int y1, int x2, int y2, uint8_t c) {
-    box(x1, y1, x2, y1, c);
-    box(x1, y2, x2, y2, c);
-    box(x1, y1, x1, y2, c);
-    box(x2, y1, x2, y2, c);
-}
-
 void Canvas::line(int x1, int y1, int x2, int y2, uint8_t c) {
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -86,14 +80,6 @@ void Canvas::ring(int cx, int cy, int r, uint8_t c) {
         for (int x = -r; x <= r; ++x) {
             int d = x * x + y * y;
             if (d <= r * r + r && d > (r - 1) * (r - 1) + (r - 1)) set(cx + x, cy + y, c);
-        }
-}
-
-void Canvas::blit(const Canvas &src, int x, int y, int transparent) {
-    for (int j = 0; j < src.height; ++j)
-        for (int i = 0; i < src.width; ++i) {
-            uint8_t c = src.get(i, j);
-            if (c != transparent) set(x + i, y + j, c);
         }
 }
 

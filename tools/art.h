@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/pcx.h"
-
 namespace art {
 
 // Index of colour (r, g, b) in the game's 6 x 6 x 6 cube, levels 0..5.
@@ -36,11 +34,9 @@ struct Canvas {
     void set(int x, int y, uint8_t c);                   // clipped
     uint8_t get(int x, int y) const;                     // 0 outside
     void box(int x1, int y1, int x2, int y2, uint8_t c); // filled, corners inclusive
-    void frame(int x1, int y1, int x2, int y2, uint8_t c);
     void line(int x1, int y1, int x2, int y2, uint8_t c);
     void disc(int cx, int cy, int r, uint8_t c);
     void ring(int cx, int cy, int r, uint8_t c);
-    void blit(const Canvas &src, int x, int y, int transparent = -1);
 };
 
 // Colour of a continuous cube position (components 0..5) at (x, y),

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <algorithm>
 
 #include "audio/timer.h"
 #include "engine/playgame.h"
@@ -243,19 +245,23 @@ void showscores() {
         }
         if (hs && !hs->next) scorespot = steps;
         for (int i = 0; i < 20; i++) {
-            char line[51];
-            std::memset(line, ' ', 50);
-            line[50] = 0;
+            std::string line(50, ' ');
+            // Each field is written with its terminator, which shows as a blank.
+            auto field = [&line](std::size_t column, const std::string &text) {
+                line.replace(column, std::min(text.size() + 1, 50 - column),
+                             (text + ' ').substr(0, 50 - column));
+            };
             if (hs) {
-                std::snprintf(line, 9, "%d)", steps + i + 1);
-                std::snprintf(line + 8, 43, "%s", hs->name);
-                std::snprintf(line + 30, 21, "%6ld", static_cast<long>(hs->score));
-                std::snprintf(line + 38, 13, "%3d", hs->rows);
-                for (int k = 0; k < 50; k++)
-                    if (!line[k]) line[k] = ' ';
+                field(0, std::to_string(steps + i + 1) + ")");
+                field(8, hs->name);
+                char number[16];
+                std::snprintf(number, sizeof number, "%6ld", static_cast<long>(hs->score));
+                field(30, number);
+                std::snprintf(number, sizeof number, "%3d", hs->rows);
+                field(38, number);
                 hs = hs->next;
             }
-            drwstring(1, 210, 0, line, x, y + 270 + 16 * i);
+            drwstring(1, 210, 0, line.c_str(), x, y + 270 + 16 * i);
         }
         int code = menukey();
         menuclicksound(550);

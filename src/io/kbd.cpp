@@ -97,7 +97,10 @@ bool held(uint8_t code) {
     return key_table[code] != 0;
 }
 
+// The character tables end at code 126; 0x7F (the last extended code)
+// has no character.
 void queue_character(uint8_t code) {
+    if (code >= sizeof key_lower_array) return;
     const char *table = held(42) || held(54) ? key_upper_array : key_lower_array;
     char c = table[code];
     if (c == 0) return;

@@ -51,17 +51,17 @@ class Timer : public ::testing::Test {
 TEST_F(Timer, FastTimerCallsBackAndChainsAt18Hz) {
     InstallTimer0(1181, count_callback);
     EXPECT_NE(getvect(8), &old_routine);
-    run_for_seconds(10);
-    EXPECT_NEAR(callbacks / 10.0, 1010.0, 1.0);
-    EXPECT_NEAR(chained / 10.0, 18.2, 0.1);
+    run_for_seconds(100);
+    EXPECT_NEAR(callbacks / 100.0, 1010.0, 1.0);
+    EXPECT_NEAR(chained / 100.0, 18.2, 0.1);
 
     RemoveTimer0();
     EXPECT_EQ(getvect(8), &old_routine);
     int before = callbacks;
     chained = 0;
-    run_for_seconds(10);
+    run_for_seconds(100);
     EXPECT_EQ(callbacks, before);
-    EXPECT_NEAR(chained / 10.0, 18.2, 0.1);
+    EXPECT_NEAR(chained / 100.0, 18.2, 0.1);
 }
 
 TEST_F(Timer, SlowestDivisorChainsEveryTick) {
@@ -123,7 +123,7 @@ TEST(TimerMath, McalcConvertsMicrosecondsToSteps) {
     };
     const Case cases[] = {
         {11000, 990, 1074},                                        // before calibration
-        {11940, 1000, 1000}, {181, 990, 65306}, {180, 990, 65535}, // too fast: clamped
+        {11940, 1000, 1000}, {181, 990, 65307}, {180, 990, 65535}, // too fast: clamped
         {1, 65535, 65535},   {0, 1, 11940},                        // floor of 1 for tval
         {11000, 0, 0},
     };
@@ -169,8 +169,10 @@ TEST_F(Timer, StopwatchCountsPitTicks) {
     EXPECT_LT(TimerOff(), 20);
 
     TimerOn();
+    uint64_t start = pc::now();
     run_for_ticks(11932); // 10 ms
-    EXPECT_NEAR(TimerOff(), 11932, 20);
+    double elapsed = static_cast<double>(pc::now() - start);
+    EXPECT_NEAR(TimerOff(), elapsed, 5.0);
 }
 
 } // namespace

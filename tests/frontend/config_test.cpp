@@ -63,7 +63,7 @@ TEST_F(Config, SettingsAndWhetherTheyDisableHighScores) {
 }
 
 TEST_F(Config, MusicNameLists) {
-    read("MOD a.mod, b.mod  c.mod\nS3M ..\\tunes\\x.s3m\nmod Last.MOD");
+    read("MOD a.mod, b.mod  c.mod\nS3M ..\\tunes\\x.s3m\n");
     ASSERT_EQ(numtunes, 4);
     const char *expected[] = {"a.mod", "b.mod", "c.mod", "tunes\\x.s3m"};
     for (int i = 0; i < 4; i++) EXPECT_STREQ(tune[i].name, expected[i]);

@@ -9,6 +9,7 @@
 #include "frontend/config.h"
 #include "frontend/hiscore.h"
 #include "frontend/setup.h"
+#include "io/kbd.h"
 #include "pc/machine.h"
 #include "scratchdir.h"
 
@@ -134,6 +135,22 @@ TEST_F(HiScores, MissingOrDamagedFiles) {
 // A round's end in test mode: who enters the table, totals, the victor.
 class RoundEnd : public HiScores {
   protected:
+    void SetUp() override {
+        HiScores::SetUp();
+        slowcomputer = 0;
+        startkeyboard();
+    }
+    void TearDown() override {
+        stopkeyboard();
+        HiScores::TearDown();
+    }
+    // Presses Q a few virtual seconds from now, after any waits of the box.
+    static void pressqlater() {
+        pc::schedule(pc::now() + 5 * uint64_t{pc::pit_hz}, [] {
+            pc::feed_keyboard(0x10);
+            pc::feed_keyboard(0x90);
+        });
+    }
     PLAYER *add(int slot, char type, int32_t score, const char *name) {
         auto *p = new PLAYER{};
         std::strcpy(p->name, name);
@@ -178,6 +195,7 @@ TEST_F(RoundEnd, FirstPlaceWritesTheWebScore) {
     stressmode = 1;
     scores = newscore("Glork", 0, 0);
     add(0, 'H', 4321, "Ace")->rows = 70000;
+    pressqlater();
     endround();
     std::string web = readfile("webscore.txt");
     EXPECT_EQ(web.rfind("High Score information.\nEnter this at ", 0), 0u);

@@ -6,6 +6,7 @@
 #include "computer/computer.h"
 #include "engine/records.h"
 #include "frontend/roster.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
 #include "scratchdir.h"
 
@@ -117,8 +118,11 @@ TEST_F(Roster, TruncatedOrBinaryFiles) {
     }
     writefile("players.cfg", garbage);
     readplayerconfig();
-    for (PLAYER *p : person)
-        if (p) EXPECT_LT(std::strlen(p->name), sizeof p->name);
+    for (PLAYER *p : person) {
+        if (p) {
+            EXPECT_LT(std::strlen(p->name), sizeof p->name);
+        }
+    }
 }
 
 TEST_F(Roster, ASaveThatCannotBeWrittenKeepsTheOldFile) {

@@ -1,11 +1,14 @@
 // The frame clock on the fast timer, the frame wait and the watchdog.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "audio/timer.h"
 #include "engine/records.h"
 #include "io/frameclock.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -16,10 +19,18 @@ void run_for_ticks(uint64_t ticks) {
     while (pc::now() < end) pc::idle();
 }
 
+std::string text_row(int row) {
+    std::string line;
+    for (int x = 0; x < pc::text_columns; x++)
+        line += static_cast<char>(pc::vga_text()[row * pc::text_columns + x] & 0xFF);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
 class FrameClock : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::reset();
+        bios_timer = getvect(8);
         pc::set_pacing(pc::Pacing::FreeRunning);
         resettimer();
         resetrecords();
@@ -27,6 +38,7 @@ class FrameClock : public ::testing::Test {
         InstallTimer0(1181, zamtimer);
     }
     void TearDown() override { RemoveTimer0(); }
+    isr_t bios_timer = nullptr;
 };
 
 TEST_F(FrameClock, DefaultSpeedGives101FramesASecond) {
@@ -100,6 +112,29 @@ TEST_F(FrameClock, DisarmedWatchdogNeverFires) {
     EXPECT_EQ(integritycount, 0);
     run_for_ticks(5000 * tick);
     EXPECT_EQ(integritycount, 0);
+}
+
+TEST_F(FrameClock, WatchdogEndsTheProgramAfter3000ArmedTicks) {
+    integritytest = 1;
+    run_for_ticks(3000 * tick + tick / 2);
+    EXPECT_EQ(integritycount, 3000);
+    try {
+        run_for_ticks(tick);
+        FAIL() << "the watchdog did not fire";
+    } catch (const pc::Exit &exit) {
+        EXPECT_EQ(exit.code, 1);
+    }
+    EXPECT_EQ(getvect(8), bios_timer);
+    int row = 0;
+    while (row < pc::text_rows &&
+           text_row(row) != "ZOINKS!  The Sound Blaster Routines are failing in a big way.")
+        row++;
+    ASSERT_LT(row + 5, pc::text_rows) << "message not on the text screen";
+    EXPECT_EQ(text_row(row + 1), "Read the file TROUBLE.TXT for help in correcting the problem.");
+    EXPECT_EQ(text_row(row + 2), "");
+    EXPECT_EQ(text_row(row + 3),
+              "The system may be unstable at this point, so you should probably");
+    EXPECT_EQ(text_row(row + 4), "shut down and restart before attempting to run Tumblox again.");
 }
 
 } // namespace

@@ -125,16 +125,17 @@ TEST_F(Keyboard, HeldKeyRepeatsIntoTheCodeQueue) {
 TEST_F(Keyboard, QueuesHold127AndDropTheRest) {
     const uint8_t letters[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19};
     std::vector<int> expected;
+    std::string expected_chars;
     for (int i = 0; i < 128; i++) {
         uint8_t make = letters[i % 10];
         feed({make, static_cast<uint8_t>(make | 0x80)});
-        if (i < 127) expected.push_back(make);
+        if (i < 127) {
+            expected.push_back(make);
+            expected_chars += "qwertyuiop"[i % 10];
+        }
     }
     EXPECT_EQ(drain_codes(), expected);
-    std::string chars = drain_chars();
-    ASSERT_EQ(chars.size(), 127u);
-    EXPECT_EQ(chars.substr(0, 12), "qwertyuiopqw");
-    EXPECT_EQ(chars.back(), 'e'); // the 127th press, i = 126
+    EXPECT_EQ(drain_chars(), expected_chars);
 
     // Room again once read.
     feed({0x1E, 0x9E});
@@ -166,6 +167,7 @@ TEST_F(Keyboard, ExtendedCodesStopAt0x7F) {
         if (i < 17) expected.push_back(0x6F + static_cast<int>(i));
     }
     EXPECT_EQ(drain_codes(), expected);
+    EXPECT_EQ(drain_chars(), ""); // 0x7F lies past the character tables
     EXPECT_EQ(aproposkeys, 17);
     EXPECT_TRUE(no_key_held());
     // The 18th key is ignored; a plain key after it is read normally.
