@@ -8,6 +8,8 @@
 #include "engine/records.h"
 #include "frontend/config.h"
 #include "frontend/match.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
 #include "support/players.h"
 
 namespace {
@@ -55,7 +57,7 @@ TEST_F(Match, PlaysWholeRoundsAndTotalsThem) {
     ASSERT_EQ(parselineup("C6,H", &m, err, sizeof err), 1);
     PLAYER keep{};
     person[1] = &keep;
-    highscoreson = 1;  // settings the match puts back
+    highscoreson = 1; // settings the match puts back
     stressmode = 0;
 
     char *text = nullptr;
@@ -113,6 +115,26 @@ TEST_F(Match, SameSeedSameGame) {
     EXPECT_EQ(a.totals[0].score, b.totals[0].score);
     EXPECT_EQ(a.totals[1].score, b.totals[1].score);
     EXPECT_NE(a.rounds[0].frames, c.rounds[0].frames);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Match, NoMemoryForThePlayersPlaysNothing) {
+    MATCH m;
+    char err[100];
+    ASSERT_EQ(parselineup("C9,C4", &m, err, sizeof err), 1);
+    PLAYER keep{};
+    person[2] = &keep;
+    const uint32_t free = farcoreleft();
+    pc::set_heap_limit(pc::default_heap_limit - free + sizeof(PLAYER) + sizeof(PLAYER) / 2);
+    EXPECT_EQ(playmatch(&m, 1, 1, nullptr), -1) << "room for one player of two";
+    pc::set_heap_limit(pc::default_heap_limit);
+    EXPECT_TRUE(m.rounds.empty());
+    EXPECT_EQ(person[0], nullptr);
+    EXPECT_EQ(person[2], &keep);
+    EXPECT_EQ(farcoreleft(), free) << "the first player is given back";
 }
 
 } // namespace
