@@ -120,13 +120,7 @@ TEST_F(HiScores, MissingOrDamagedFiles) {
     EXPECT_EQ(entries(hs).front().first, "Glork");
     freelist(hs);
 
-    std::string garbage;
-    uint32_t x = 7;
-    for (int i = 0; i < 30000; i++) {
-        x = x * 1103515245u + 12345u;
-        garbage += static_cast<char>(x >> 24);
-    }
-    writefile("hiscores.dat", garbage);
+    writefile("hiscores.dat", garbage(7, 30000));
     hs = readscores();
     EXPECT_FALSE(entries(hs).empty());
     freelist(hs);

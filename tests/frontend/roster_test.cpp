@@ -112,13 +112,7 @@ TEST_F(Roster, TruncatedOrBinaryFiles) {
     readplayerconfig();
     EXPECT_NE(person[2], nullptr);
     clear();
-    std::string garbage;
-    uint32_t x = 99;
-    for (int i = 0; i < 50000; i++) {
-        x = x * 1103515245u + 12345u;
-        garbage += static_cast<char>(x >> 24);
-    }
-    writefile("players.cfg", garbage);
+    writefile("players.cfg", garbage(99, 50000));
     readplayerconfig();
     for (PLAYER *p : person) {
         if (p) {
