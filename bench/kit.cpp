@@ -4,10 +4,18 @@
 #include <vector>
 
 #include "kit/kit.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
 
 namespace {
 
 constexpr int block = 19;
+
+void fresh_screen() {
+    pc::reset();
+    kit::reset();
+    res800();
+}
 
 // A 19 x 19 block with a transparent corner, as pit pictures have.
 std::vector<uint8_t> make_block() {
@@ -19,8 +27,7 @@ std::vector<uint8_t> make_block() {
 }
 
 void BM_blkput19(benchmark::State &state) {
-    kit::reset();
-    res800();
+    fresh_screen();
     const auto storage = make_block();
     const auto *b = reinterpret_cast<const RasterBlock *>(storage.data());
     int x = 0;
@@ -33,8 +40,7 @@ void BM_blkput19(benchmark::State &state) {
 BENCHMARK(BM_blkput19);
 
 void BM_spriteput19(benchmark::State &state) {
-    kit::reset();
-    res800();
+    fresh_screen();
     const auto storage = make_block();
     const auto *b = reinterpret_cast<const RasterBlock *>(storage.data());
     int x = 0;
@@ -48,8 +54,7 @@ BENCHMARK(BM_spriteput19);
 
 // A 10 x 22 pit of 19-pixel cells: 190 x 418.
 void BM_drwfillbox_pit(benchmark::State &state) {
-    kit::reset();
-    res800();
+    fresh_screen();
     int colour = 0;
     for (auto _ : state) {
         drwfillbox(SET, colour, 100, 50, 100 + 189, 50 + 417);
@@ -58,6 +63,18 @@ void BM_drwfillbox_pit(benchmark::State &state) {
     benchmark::ClobberMemory();
 }
 BENCHMARK(BM_drwfillbox_pit);
+
+// What a host does to show a whole 800 x 600 frame.
+void BM_frame_to_xrgb(benchmark::State &state) {
+    fresh_screen();
+    for (int y = 0; y <= maxy; ++y) drwline(SET, y, 0, y, maxx, y);
+    std::vector<uint32_t> out(800 * 600);
+    for (auto _ : state) {
+        pc::vga_to_xrgb(0, 599, out.data(), 800);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_frame_to_xrgb);
 
 } // namespace
 

@@ -29,7 +29,7 @@ uint8_t between(uint8_t from, uint8_t to, int part) {
 void fade(const RGB *from, const RGB *to, int first, int last, int speed) {
     if (!dac_range(first, last)) return;
     const RGB black{0, 0, 0};
-    const int step = std::min(std::abs(speed), levels);
+    const int step = speed < -levels || speed > levels ? levels : std::abs(speed);
     RGB now[256];
     for (int done = step;; done += step) {
         const int part = std::min(done, levels);

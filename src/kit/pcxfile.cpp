@@ -11,12 +11,15 @@
 
 namespace {
 
+// The longest file a picture can need: every pixel escaped, padding too.
+constexpr long max_file = 128 + 2L * (pcx::max_side + 1) * pcx::max_side + 769;
+
 bool read_file(const char *name, std::vector<uint8_t> &bytes) {
     std::FILE *f = std::fopen(name, "rb");
     if (f == nullptr) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
-    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    ok = size >= 0 && size <= max_file && std::fseek(f, 0, SEEK_SET) == 0;
     if (ok) {
         bytes.resize(static_cast<std::size_t>(size));
         ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -1,10 +1,8 @@
 #include "kit/screen.h"
 
-#include <cstring>
-#include <vector>
-
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/vga.h"
 
 namespace kit {
 namespace {
@@ -15,30 +13,31 @@ constexpr uint16_t dac_data = 0x3C9;
 constexpr uint16_t input_status = 0x3DA;
 constexpr uint8_t retrace_bit = 0x08;
 
-std::vector<uint8_t> framebuffer;
-Surface current{nullptr, 0, 0};
-
 } // namespace
 
 Surface surface() {
-    return current;
+    if (pc::vga_mode() == pc::VideoMode::Text) return {nullptr, 0, 0};
+    const pc::Framebuffer f = pc::vga_framebuffer();
+    return {f.pixels, f.width, f.height};
 }
 
 bool set_graphics(int width, int height) {
-    const bool known = (width == 800 && height == 600) || (width == 1024 && height == 768);
-    if (!known) return false;
-    framebuffer.assign(static_cast<std::size_t>(width) * height, 0);
-    current = {framebuffer.data(), width, height};
-    touch(0, height - 1);
+    if (width == 800 && height == 600)
+        pc::vga_set_mode(pc::VideoMode::Svga800);
+    else if (width == 1024 && height == 768)
+        pc::vga_set_mode(pc::VideoMode::Svga1024);
+    else
+        return false;
     return true;
 }
 
 void set_text() {
-    framebuffer.clear();
-    current = {nullptr, 0, 0};
+    pc::vga_set_mode(pc::VideoMode::Text);
 }
 
-void touch(int, int) {}
+void touch(int y1, int y2) {
+    pc::vga_touch(y1, y2);
+}
 
 void dac_write(int first, int count, const RGB *entries) {
     outportb(dac_write_index, static_cast<uint8_t>(first));

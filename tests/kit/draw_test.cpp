@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "kit_fixture.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -173,6 +174,42 @@ TEST_F(DrawTest, XorCirclesUndoThemselvesAndClipAtEdges) {
         drwcircle(XOR, 0x18, x, y, 13);
     }
     EXPECT_EQ(count(0x81), 800 * 600);
+}
+
+// The host converts only the rows the kit reports as written.
+TEST_F(DrawTest, DrawingMarksExactlyTheRowsItWrites) {
+    struct Case {
+        const char *name;
+        void (*draw)();
+        int y1, y2; // -1: nothing marked
+    };
+    const Case cases[] = {
+        {"point", [] { drwpoint(SET, 1, 5, 7); }, 7, 7},
+        {"box", [] { drwfillbox(XOR, 1, 0, 30, 9, 10); }, 10, 30},
+        {"line", [] { drwline(SET, 1, 0, 100, 50, 40); }, 40, 100},
+        {"circle", [] { drwcircle(SET, 1, 100, 100, 13); }, 87, 113},
+        {"fill circle", [] { drwfillcircle(SET, 1, 100, 5, 13); }, 0, 18},
+        {"text", [] { drwstring(SET, 1, 2, "x", 0, 590); }, 590, 599},
+        {"page", [] { fillpage(3); }, 0, 599},
+        {"off screen", [] { drwfillbox(SET, 1, -9, -9, -1, -1); }, -1, -1},
+        {"outside view",
+         [] {
+             setview(0, 0, 9, 9);
+             drwpoint(SET, 1, 20, 20);
+         },
+         -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setview(0, 0, maxx, maxy);
+        int y1 = -1, y2 = -1;
+        pc::vga_take_dirty(&y1, &y2);
+        c.draw();
+        y1 = y2 = -1;
+        pc::vga_take_dirty(&y1, &y2);
+        EXPECT_EQ(y1, c.y1);
+        EXPECT_EQ(y2, c.y2);
+    }
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 #include <utility>
 
 #include "kit/kit.h"
+#include "pc/machine.h"
 
 class KitTest : public testing::Test {
   protected:
     void SetUp() override {
+        pc::reset();
         kit::reset();
         ASSERT_EQ(res800(), 1);
     }

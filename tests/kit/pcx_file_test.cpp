@@ -100,6 +100,7 @@ TEST_F(PcxFileTest, BadFilesDrawNothing) {
     spit(path_, bytes);
     EXPECT_EQ(pcxput(SET, 0, 0, path_.c_str()), 0);
     EXPECT_EQ(pcxput(SET, 0, 0, nullptr), 0);
+    EXPECT_EQ(pcxput(SET, 0, 0, testing::TempDir().c_str()), 0); // a folder
     EXPECT_EQ(count(3), 800 * 600);
 }
 
