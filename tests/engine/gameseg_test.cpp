@@ -21,6 +21,7 @@ constexpr int kLeft = 0, kRight = 1, kDown = 2, kDrop = 3, kRotL = 4, kRotR = 5,
 class GameSegment : public ::testing::Test {
   protected:
     void SetUp() override { resetengine(7); }
+    void TearDown() override { clearpictures(); }
 
     // Puts a fresh piece at a place and keeps gravity away for a while.
     static void place(PLAYER *p, int type, int rotation, int px, int py, int count = 500) {
