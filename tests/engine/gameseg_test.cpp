@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "audio/music.h"
+#include "audio/timer.h"
 #include "engine/score.h"
+#include "io/frameclock.h"
+#include "pc/machine.h"
 #include "specials/animations.h"
 #include "support/players.h"
 
@@ -17,6 +21,7 @@ constexpr int kLeft = 0, kRight = 1, kDown = 2, kDrop = 3, kRotL = 4, kRotR = 5,
 class GameSegment : public ::testing::Test {
   protected:
     void SetUp() override { resetengine(7); }
+    void TearDown() override { clearpictures(); }
 
     // Puts a fresh piece at a place and keeps gravity away for a while.
     static void place(PLAYER *p, int type, int rotation, int px, int py, int count = 500) {
@@ -401,6 +406,35 @@ TEST_F(GameSegment, PauseFreezesPlay) {
     EXPECT_EQ(p->px, 2);
 }
 
+// With the frame clock on the timer interrupt (1181 PIT ticks a tick),
+// a frame lasts gamespeed ticks, and turbo frames do not wait.
+TEST_F(GameSegment, FramesArePacedByTheClock) {
+    constexpr uint64_t tick = 1181;
+    InstallTimer0(tick, zamtimer);
+    zamclock = 0;
+    for (uint64_t end = pc::now() + 5 * tick; pc::now() < end;) pc::idle();
+    if (zamclock == 0) {
+        RemoveTimer0();
+        GTEST_SKIP() << "frame clock not built";
+    }
+    stressmode = 0;
+    setupround({{0, 'H'}});
+    for (int16_t speed : {10, 3}) {
+        gamespeed = speed;
+        gamesegment();
+        uint64_t start = pc::now();
+        for (int f = 0; f < 20; f++) gamesegment();
+        uint64_t elapsed = pc::now() - start;
+        EXPECT_GE(elapsed, 20 * (speed - 1) * tick) << speed;
+        EXPECT_LE(elapsed, 20 * (speed + 1) * tick) << speed;
+    }
+    turbo = 1;
+    uint64_t start = pc::now();
+    for (int f = 0; f < 20; f++) gamesegment();
+    EXPECT_LT(pc::now() - start, 20 * tick);
+    RemoveTimer0();
+}
+
 TEST_F(GameSegment, EscEndsTheRoundAlsoWhenPaused) {
     for (bool paused : {false, true}) {
         resetengine(7);
@@ -434,6 +468,25 @@ TEST_F(GameSegment, StressModeOneKeyEndsTheGame) {
     setupround({{0, 'H'}});
     press(2);
     EXPECT_EQ(gamesegment(), 1);
+}
+
+// The snapshot is written in the current folder: a scratch one here.
+TEST_F(GameSegment, F5IsTakenOnlyInSnapshotMode) {
+    const auto home = std::filesystem::current_path();
+    const auto scratch = std::filesystem::temp_directory_path() / "tumblox-snapshot-test";
+    std::filesystem::create_directories(scratch);
+    std::filesystem::current_path(scratch);
+    for (int16_t mode : {0, 1}) {
+        resetengine(7);
+        snapshotmode = mode;
+        setupround({{0, 'H'}});
+        press(63, 2);
+        gamesegment();
+        EXPECT_EQ(charbuffer[63], mode ? 0 : 2) << mode;
+        EXPECT_EQ(std::filesystem::exists("zampic.pcx"), mode == 1) << mode;
+    }
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(scratch);
 }
 
 TEST_F(GameSegment, SpecialExpiresIntoAnOrdinaryBlock) {
