@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "audio/music.h"
+#include "audio/timer.h"
 #include "engine/score.h"
+#include "io/frameclock.h"
+#include "pc/machine.h"
 #include "specials/animations.h"
 #include "support/players.h"
 
@@ -399,6 +402,35 @@ TEST_F(GameSegment, PauseFreezesPlay) {
     gamesegment();
     EXPECT_EQ(p->py, 6);
     EXPECT_EQ(p->px, 2);
+}
+
+// With the frame clock on the timer interrupt (1181 PIT ticks a tick),
+// a frame lasts gamespeed ticks, and turbo frames do not wait.
+TEST_F(GameSegment, FramesArePacedByTheClock) {
+    constexpr uint64_t tick = 1181;
+    InstallTimer0(tick, zamtimer);
+    zamclock = 0;
+    for (uint64_t end = pc::now() + 5 * tick; pc::now() < end;) pc::idle();
+    if (zamclock == 0) {
+        RemoveTimer0();
+        GTEST_SKIP() << "frame clock not built";
+    }
+    stressmode = 0;
+    setupround({{0, 'H'}});
+    for (int16_t speed : {10, 3}) {
+        gamespeed = speed;
+        gamesegment();
+        uint64_t start = pc::now();
+        for (int f = 0; f < 20; f++) gamesegment();
+        uint64_t elapsed = pc::now() - start;
+        EXPECT_GE(elapsed, 20 * (speed - 1) * tick) << speed;
+        EXPECT_LE(elapsed, 20 * (speed + 1) * tick) << speed;
+    }
+    turbo = 1;
+    uint64_t start = pc::now();
+    for (int f = 0; f < 20; f++) gamesegment();
+    EXPECT_LT(pc::now() - start, 20 * tick);
+    RemoveTimer0();
 }
 
 TEST_F(GameSegment, EscEndsTheRoundAlsoWhenPaused) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/score.h"
+#include "pc/machine.h"
 #include "support/players.h"
 
 using namespace testplayers;
@@ -125,8 +126,12 @@ TEST_F(RoundDriver, ComputerKeysAreSwappedInSlotOrderAndBack) {
     }
 }
 
-TEST_F(RoundDriver, NoPlayersNoGame) {
+// Without players there is only the message and a wait for a key.
+TEST_F(RoundDriver, NoPlayersNoGameAfterAKey) {
+    const uint64_t start = pc::now();
+    pc::schedule(start + pc::pit_hz, [] { pc::feed_keyboard(0x1C); });
     playgame();
+    EXPECT_GE(pc::now(), start + pc::pit_hz);
     EXPECT_EQ(currentround, 0);
 }
 

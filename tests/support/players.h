@@ -1,6 +1,7 @@
-// Players for tests: the engine at its start-of-program state with a fixed
-// seed, player records in the slots with the defaults a new player gets,
-// and small helpers to fill pits and run frames.
+// Players for tests: the engine at its start-of-program state with a
+// fixed seed, pictures for the drawing code and the screen in graphics
+// mode; player records in the slots with the defaults a new player gets;
+// small helpers to fill and read pits.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/gameseg.h"
 #include "engine/pieces.h"
@@ -16,11 +18,37 @@
 #include "engine/random.h"
 #include "engine/records.h"
 #include "frontend/config.h"
+#include "pc/machine.h"
 #include "specials/specials.h"
 
 namespace testplayers {
 
 inline PLAYER table[4];
+
+inline RasterBlock *pictureblock(std::vector<uint8_t> &bytes, int w, int h, uint8_t colour) {
+    bytes.assign(sizeof(RasterBlock) + static_cast<size_t>(w * h), colour);
+    auto *b = reinterpret_cast<RasterBlock *>(bytes.data());
+    b->width = static_cast<int16_t>(w);
+    b->height = static_cast<int16_t>(h);
+    return b;
+}
+
+// Pictures for the drawing code: shape i a 19 x 19 block of colour i,
+// background tiles of colour 250, a strip as wide as any screen, and a
+// grey map.
+inline void setpictures() {
+    static std::vector<uint8_t> shapes[256], tile, strip;
+    static BGROUND backs[50];
+    for (int i = 0; i < 256; i++)
+        shape[i] = pictureblock(shapes[i], 19, 19, static_cast<uint8_t>(i));
+    RasterBlock *t = pictureblock(tile, 19, 19, 250);
+    for (BGROUND &g : backs)
+        for (auto &column : g.b)
+            for (RasterBlock *&cell : column) cell = t;
+    for (int i = 0; i < 50; i++) bgrnd[i] = &backs[i];
+    dummy[0] = pictureblock(strip, 1100, 1, 0);
+    for (int v = 0; v < 256; v++) bwfade[v] = static_cast<uint8_t>(v / 16);
+}
 
 // Frames run unpaced (stress mode) and round ends wait for no key; no
 // tunes, effects on the speaker, no high-score file written.
@@ -29,6 +57,9 @@ inline void resetengine(uint32_t seed = 1) {
     resetgamesegment();
     resetpieces();
     seedrandom(seed);
+    setpictures();
+    pc::reset();
+    res800();
     stressmode = 1;
     highscoreson = 0;
     soundtype = 2;
