@@ -6,11 +6,10 @@
 #include <cstdlib>
 
 #include "computer/computer.h"
-#include "engine/gameseg.h"
-#include "engine/pieces.h"
 #include "engine/playgame.h"
-#include "engine/random.h"
 #include "frontend/match.h"
+
+#include "../tests/support/players.h"
 
 namespace {
 
@@ -22,11 +21,7 @@ struct LIFE {
 
 // One round of a computer alone in its pit, counting the pieces it locks.
 LIFE alone(int level, uint32_t seed) {
-    resetrecords();
-    resetgamesegment();
-    seedrandom(seed);
-    std::fill(std::begin(last_pick), std::end(last_pick), 2);
-    stressmode = 1;
+    testplayers::resetengine(seed);
 
     PLAYER p{};
     p.controltype = 'C';
@@ -73,7 +68,7 @@ int main(int argc, char **argv) {
                     frames / rounds, fewest, most, pieces / rounds, frames / pieces);
     }
 
-    resetrecords();
+    testplayers::resetengine();
     MATCH m;
     char err[100];
     parselineup("C9,C9,C9,C9", &m, err, sizeof err);

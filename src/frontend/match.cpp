@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include "audio/sb.h"
+#include "audio/timer.h"
 #include "computer/computer.h"
 #include "engine/pieces.h"
 #include "engine/playgame.h"
@@ -12,9 +14,16 @@
 #include "engine/records.h"
 #include "engine/score.h"
 #include "frontend/config.h"
+#include "frontend/roster.h"
+#include "frontend/setup.h"
 #include "kit/kit.h"
+#include "pc/dos.h"
 
 namespace {
+
+MATCH commandmatch;
+int commandrounds;
+uint32_t commandseed;
 
 MATCH *current;
 std::FILE *output;
@@ -26,22 +35,21 @@ const char *slotname(const MATCHSLOT &s) {
     return s.controltype == 'C' ? computers[s.smarts] : "H";
 }
 
-// A player of the line-up, with the defaults of a new player in its slot.
-std::unique_ptr<PLAYER> lineupplayer(int slot, const MATCHSLOT &s) {
-    static const int16_t defaultkeys[8] = {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F};
-    auto p = std::make_unique<PLAYER>();
-    p->bw = block_width;
-    p->bh = block_height;
+struct FARFREE {
+    void operator()(PLAYER *p) const { farfree(p); }
+};
+using PLAYERREC = std::unique_ptr<PLAYER, FARFREE>;
+
+// A new player for the slot, named and skilled as the line-up says; null
+// when memory runs out.
+PLAYERREC lineupplayer(int slot, const MATCHSLOT &s) {
+    PLAYERREC p(newplayer(slot));
+    if (!p) return p;
     std::snprintf(p->name, sizeof p->name, "%s slot %d", slotname(s), slot + 1);
     p->controltype = s.controltype;
-    p->special_probability = maxtime_to_special;
-    p->special_lifetime = static_cast<uint16_t>(special_lifetime);
-    std::memcpy(p->pkey, defaultkeys, sizeof p->pkey);
     p->computer_smarts = s.smarts;
     p->computer_speed = cspeed[s.smarts];
     p->computer_accuracy = caccuracy[s.smarts];
-    p->gridx = static_cast<int16_t>(200 * slot + (maxx - 800) / 2 + 5);
-    p->gridy = static_cast<int16_t>((maxy - 600) / 2 + 5);
     return p;
 }
 
@@ -129,21 +137,20 @@ int playmatch(MATCH *m, int rounds, uint32_t seed, std::FILE *out) {
     std::copy(std::begin(person), std::end(person), saved);
     const int16_t savedstress = stressmode, savedrounds = totalrounds, savedhigh = highscoreson;
 
-    std::unique_ptr<PLAYER> players[4];
-    for (int i = 0; i < 4; i++) {
-        person[i] = nullptr;
-        if (m->slot[i].controltype) {
-            players[i] = lineupplayer(i, m->slot[i]);
-            person[i] = players[i].get();
-        }
-    }
     m->rounds.clear();
     std::fill(std::begin(m->totals), std::end(m->totals), MATCHLINE{});
+    PLAYERREC players[4];
+    for (int i = 0; i < 4; i++) {
+        if (!m->slot[i].controltype) continue;
+        players[i] = lineupplayer(i, m->slot[i]);
+        if (!players[i]) return -1;
+    }
+    for (int i = 0; i < 4; i++) person[i] = players[i].get();
 
     // A match starts as a fresh program run would, so a seed names a game.
     seedrandom(seed);
     current_frame = 0;
-    std::fill(std::begin(last_pick), std::end(last_pick), 2);
+    resetpieces();
     stressmode = 1;
     highscoreson = 0;
     totalrounds = static_cast<int16_t>(rounds);
@@ -167,4 +174,23 @@ int playmatch(MATCH *m, int rounds, uint32_t seed, std::FILE *out) {
         printlines(out, m, m->totals);
     }
     return static_cast<int>(m->rounds.size());
+}
+
+int setcommandmatch(const char *lineup, int rounds, uint32_t seed, char *err, int errsize) {
+    commandrounds = rounds;
+    commandseed = seed;
+    return parselineup(lineup, &commandmatch, err, errsize);
+}
+
+void matchmain() {
+    setup();
+    int played =
+        playmatch(&commandmatch, commandrounds ? commandrounds : totalrounds, commandseed, stdout);
+    if (soundtype == 1) SBCleanUp();
+    RemoveTimer0();
+    restext();
+    if (played < 0) {
+        std::fprintf(stderr, "tumblox: not enough memory for the players of the match\n");
+        dosexit(1);
+    }
 }

@@ -9,16 +9,14 @@
 #include "engine/playgame.h"
 #include "engine/random.h"
 #include "pit.h"
+#include "support/players.h"
 
 namespace {
 
 class KeyClock : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetrecords();
-        resetgamesegment();
-        seedrandom(3);
-        stressmode = 1; // no frame pacing
+        testplayers::resetengine(3);
         startspeed = 30000;
         // Only O pieces: turning them never collides.
         std::fill(std::begin(pprob), std::end(pprob), 0);

@@ -4,6 +4,7 @@
 #include "engine/gameseg.h"
 #include "engine/records.h"
 #include "frontend/match.h"
+#include "support/players.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ int64_t rowsalone(const char *level) {
 }
 
 TEST(Strength, HigherLevelsClearMoreRows) {
-    resetrecords();
-    resetgamesegment();
+    testplayers::resetengine();
     const int64_t low = rowsalone("C0"), middle = rowsalone("C4"), high = rowsalone("C9");
     EXPECT_LT(low, middle);
     EXPECT_LT(middle, high);

@@ -8,15 +8,13 @@
 #include "engine/records.h"
 #include "frontend/config.h"
 #include "frontend/match.h"
+#include "support/players.h"
 
 namespace {
 
 class Match : public ::testing::Test {
   protected:
-    void SetUp() override {
-        resetrecords();
-        resetgamesegment();
-    }
+    void SetUp() override { testplayers::resetengine(); }
     void TearDown() override { resetrecords(); }
 };
 
@@ -57,7 +55,8 @@ TEST_F(Match, PlaysWholeRoundsAndTotalsThem) {
     ASSERT_EQ(parselineup("C6,H", &m, err, sizeof err), 1);
     PLAYER keep{};
     person[1] = &keep;
-    highscoreson = 1;
+    highscoreson = 1;  // settings the match puts back
+    stressmode = 0;
 
     char *text = nullptr;
     size_t size = 0;
