@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "audio/music.h"
@@ -20,6 +21,7 @@ constexpr int kLeft = 0, kRight = 1, kDown = 2, kDrop = 3, kRotL = 4, kRotR = 5,
 class GameSegment : public ::testing::Test {
   protected:
     void SetUp() override { resetengine(7); }
+    void TearDown() override { clearpictures(); }
 
     // Puts a fresh piece at a place and keeps gravity away for a while.
     static void place(PLAYER *p, int type, int rotation, int px, int py, int count = 500) {
@@ -466,6 +468,25 @@ TEST_F(GameSegment, StressModeOneKeyEndsTheGame) {
     setupround({{0, 'H'}});
     press(2);
     EXPECT_EQ(gamesegment(), 1);
+}
+
+// The snapshot is written in the current folder: a scratch one here.
+TEST_F(GameSegment, F5IsTakenOnlyInSnapshotMode) {
+    const auto home = std::filesystem::current_path();
+    const auto scratch = std::filesystem::temp_directory_path() / "tumblox-snapshot-test";
+    std::filesystem::create_directories(scratch);
+    std::filesystem::current_path(scratch);
+    for (int16_t mode : {0, 1}) {
+        resetengine(7);
+        snapshotmode = mode;
+        setupround({{0, 'H'}});
+        press(63, 2);
+        gamesegment();
+        EXPECT_EQ(charbuffer[63], mode ? 0 : 2) << mode;
+        EXPECT_EQ(std::filesystem::exists("zampic.pcx"), mode == 1) << mode;
+    }
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(scratch);
 }
 
 TEST_F(GameSegment, SpecialExpiresIntoAnOrdinaryBlock) {

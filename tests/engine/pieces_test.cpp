@@ -15,6 +15,7 @@ class Pieces : public ::testing::Test {
         resetengine();
         p = addplayer(0);
     }
+    void TearDown() override { clearpictures(); }
     PLAYER *p = nullptr;
 };
 

@@ -13,6 +13,7 @@ namespace {
 class RoundDriver : public ::testing::Test {
   protected:
     void SetUp() override { resetengine(11); }
+    void TearDown() override { clearpictures(); }
 };
 
 TEST_F(RoundDriver, PlayerInitResetsTheRound) {

@@ -107,13 +107,7 @@ TEST_F(Config, LongLinesAndBinaryGarbage) {
     EXPECT_EQ(hires, 1);
 
     resetconfig();
-    std::string garbage;
-    uint32_t x = 12345;
-    for (int i = 0; i < 20000; i++) {
-        x = x * 1103515245u + 12345u;
-        garbage += static_cast<char>(x >> 24);
-    }
-    read(garbage);
+    read(garbage(12345, 20000));
     EXPECT_GE(musicvolume, 0);
     EXPECT_LE(musicvolume, 99);
     EXPECT_LE(numtunes, 100);

@@ -120,13 +120,7 @@ TEST_F(HiScores, MissingOrDamagedFiles) {
     EXPECT_EQ(entries(hs).front().first, "Glork");
     freelist(hs);
 
-    std::string garbage;
-    uint32_t x = 7;
-    for (int i = 0; i < 30000; i++) {
-        x = x * 1103515245u + 12345u;
-        garbage += static_cast<char>(x >> 24);
-    }
-    writefile("hiscores.dat", garbage);
+    writefile("hiscores.dat", garbage(7, 30000));
     hs = readscores();
     EXPECT_FALSE(entries(hs).empty());
     freelist(hs);
@@ -155,7 +149,10 @@ class RoundEnd : public HiScores {
         auto *p = new PLAYER{};
         std::strcpy(p->name, name);
         p->controltype = type;
-        setscore(p, score);
+        setscore(p, 0);  // the round start's reset
+        p->lastscore = 0;
+        p->tainted = 0;
+        addtoscore(p, score);
         p->rows = 3;
         person[slot] = p;
         return p;

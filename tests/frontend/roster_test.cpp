@@ -6,6 +6,7 @@
 #include "computer/computer.h"
 #include "engine/records.h"
 #include "frontend/roster.h"
+#include "kit/kit.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "scratchdir.h"
@@ -18,6 +19,7 @@ class Roster : public ScratchDir {
         ScratchDir::SetUp();
         pc::reset();
         resetrecords();
+        res800();
     }
     void TearDown() override {
         clear();
@@ -110,13 +112,7 @@ TEST_F(Roster, TruncatedOrBinaryFiles) {
     readplayerconfig();
     EXPECT_NE(person[2], nullptr);
     clear();
-    std::string garbage;
-    uint32_t x = 99;
-    for (int i = 0; i < 50000; i++) {
-        x = x * 1103515245u + 12345u;
-        garbage += static_cast<char>(x >> 24);
-    }
-    writefile("players.cfg", garbage);
+    writefile("players.cfg", garbage(99, 50000));
     readplayerconfig();
     for (PLAYER *p : person) {
         if (p) {

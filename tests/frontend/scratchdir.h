@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,16 @@ class ScratchDir : public ::testing::Test {
     static std::string readfile(const std::string &name) {
         std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Bytes of no format at all, the same for the same seed.
+    static std::string garbage(uint32_t seed, int size) {
+        std::string bytes;
+        for (int i = 0; i < size; i++) {
+            seed = seed * 1103515245u + 12345u;
+            bytes += static_cast<char>(seed >> 24);
+        }
+        return bytes;
     }
 
   private:

@@ -4,10 +4,12 @@
 // small helpers to fill and read pits.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,14 @@ inline void setpictures() {
     for (int i = 0; i < 50; i++) bgrnd[i] = &backs[i];
     dummy[0] = pictureblock(strip, 1100, 1, 0);
     for (int v = 0; v < 256; v++) bwfade[v] = static_cast<uint8_t>(v / 16);
+}
+
+// Leaves the picture tables empty, as at program start, for suites that
+// run after ours in the same program.
+inline void clearpictures() {
+    std::fill(std::begin(shape), std::end(shape), nullptr);
+    std::fill(std::begin(bgrnd), std::end(bgrnd), nullptr);
+    dummy[0] = nullptr;
 }
 
 // Frames run unpaced (stress mode) and round ends wait for no key; no
