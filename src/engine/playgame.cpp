@@ -66,6 +66,22 @@ void tuneerror(const MUSIC *t, const char *kind, const char *err) {
     }
 }
 
+// Loads one song of either kind and starts it looping; false when it fails.
+template <class Song>
+bool startsong(const MUSIC *t, Song *(*load)(const char *, char *), Song *&song, int16_t &volume,
+               void (*command)(int), const char *kind) {
+    char err[255] = "";
+    song = load(t->name, err);
+    if (!song) {
+        tuneerror(t, kind, err);
+        return false;
+    }
+    song->repeatmusic = -1;
+    volume = musicon ? musicvolume : 0;
+    command(0);
+    return true;
+}
+
 // Starts the next tune of the playlist that loads, trying at most five.
 void loadtune() {
     int tries = 5;
@@ -73,27 +89,10 @@ void loadtune() {
         currenttune = static_cast<int16_t>((currenttune + 1) % numtunes);
         const MUSIC *t = &tune[currenttune];
         musictype = t->type;
-        int16_t volume = musicon ? musicvolume : 0;
-        char err[255] = "";
-        if (musictype == 'O') {
-            mod_data = LoadMod(t->name, err);
-            if (mod_data) {
-                mod_data->repeatmusic = -1;
-                mod_volume = volume;
-                ModCommand(0);
-                return;
-            }
-            tuneerror(t, "MOD", err);
-        } else if (musictype == 'S') {
-            s3m_data = LoadS3M(t->name, err);
-            if (s3m_data) {
-                s3m_data->repeatmusic = -1;
-                s3m_volume = volume;
-                S3MCommand(0);
-                return;
-            }
-            tuneerror(t, "S3M", err);
-        }
+        if (musictype == 'O' && startsong(t, LoadMod, mod_data, mod_volume, ModCommand, "MOD"))
+            return;
+        if (musictype == 'S' && startsong(t, LoadS3M, s3m_data, s3m_volume, S3MCommand, "S3M"))
+            return;
         tries--;
     }
 }

@@ -29,9 +29,13 @@ const char *const hiscorefile = "hiscores.dat";
 const char *const webaddress = "https://tumblox.example/scores";
 
 // The rank a player reached this round, kept in a hidden byte of its record.
-uint8_t &position(PLAYER *p) { return p->dummtdata[5]; }
+uint8_t &position(PLAYER *p) {
+    return p->dummtdata[5];
+}
 
-HISCORE *glork() { return newscore("Glork", 0, 0); }
+HISCORE *glork() {
+    return newscore("Glork", 0, 0);
+}
 
 // Writes `bytes` to `name` through a temporary file renamed over it, so
 // the old file survives a failed write.
@@ -59,25 +63,24 @@ bool get(FILE *f, uint32_t &value, int bytes) {
     return true;
 }
 
+// Fades a playing song out over 20 ms per volume step, stops and frees it.
+template <class Song>
+void fadeout(Song *&song, int16_t &volume, void (*command)(int), void (*freesong)(Song *)) {
+    while (volume > 0) {
+        volume--;
+        MilliDelay(20);
+    }
+    command(1);
+    freesong(song);
+    song = nullptr;
+}
+
 void fademusic() {
     if (soundtype != 1 || numtunes == 0) return;
-    if (musictype == 'O' && mod_data) {
-        while (mod_volume > 0) {
-            mod_volume--;
-            MilliDelay(20);
-        }
-        ModCommand(1);
-        FreeMod(mod_data);
-        mod_data = nullptr;
-    } else if (musictype == 'S' && s3m_data) {
-        while (s3m_volume > 0) {
-            s3m_volume--;
-            MilliDelay(20);
-        }
-        S3MCommand(1);
-        FreeS3M(s3m_data);
-        s3m_data = nullptr;
-    }
+    if (musictype == 'O' && mod_data)
+        fadeout(mod_data, mod_volume, ModCommand, FreeMod);
+    else if (musictype == 'S' && s3m_data)
+        fadeout(s3m_data, s3m_volume, S3MCommand, FreeS3M);
 }
 
 void celebrate() {
@@ -131,7 +134,7 @@ void firstplace(PLAYER *p) {
     getscancode();
 }
 
-}  // namespace
+} // namespace
 
 HISCORE *newscore(const char *name, int32_t score, int16_t rows) {
     auto *hs = static_cast<HISCORE *>(farmalloc(sizeof(HISCORE)));
@@ -211,7 +214,7 @@ void writescores(HISCORE *hs) {
     std::string out;
     for (int i = 0; hs && i < 100; hs = hs->next, i++) {
         std::size_t length = std::strlen(hs->name);
-        if (length > 254) length = 254;  // the length byte holds at most 255
+        if (length > 254) length = 254; // the length byte holds at most 255
         auto rnum = static_cast<uint16_t>(randint(65534));
         std::string name(hs->name, length);
         put(out, static_cast<uint32_t>(length + 1), 1);
@@ -298,7 +301,8 @@ void endround() {
     if (stressmode == 0) {
         MilliDelay(500);
         flushkey();
-        print(1, 226, x + 130, y, "Press virtually any key to continue.\n    ('Q' will end the game.)");
+        print(1, 226, x + 130, y,
+              "Press virtually any key to continue.\n    ('Q' will end the game.)");
         if (getscancode() == 16) currentround = totalrounds;
     } else {
         flushkey();

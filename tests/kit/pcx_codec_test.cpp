@@ -119,7 +119,7 @@ TEST(PcxCodec, RejectsDamagedFiles) {
         {"header only", [](std::vector<uint8_t> &f) { f.resize(128); }},
         {"truncated body",
          [](std::vector<uint8_t> &f) { f.erase(f.begin() + 140, f.end() - 769); }},
-        {"missing palette", [](std::vector<uint8_t> &f) { f.resize(f.size() - 769); }},
+        {"missing palette", [](std::vector<uint8_t> &f) { f.erase(f.end() - 769, f.end()); }},
         {"palette mark wrong", [](std::vector<uint8_t> &f) { f[f.size() - 769] = 0x0B; }},
         {"run past the end",
          [](std::vector<uint8_t> &f) {

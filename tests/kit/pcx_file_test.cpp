@@ -96,7 +96,7 @@ TEST_F(PcxFileTest, BadFilesDrawNothing) {
     im.width = im.height = 4;
     im.pixels.assign(16, 200);
     auto bytes = pcx::encode(im);
-    bytes.resize(bytes.size() - 1); // palette cut short
+    bytes.pop_back(); // palette cut short
     spit(path_, bytes);
     EXPECT_EQ(pcxput(SET, 0, 0, path_.c_str()), 0);
     EXPECT_EQ(pcxput(SET, 0, 0, nullptr), 0);
