@@ -5,8 +5,12 @@
 int16_t DSP_overhead;
 uint16_t sample_rate = 11000;
 
-int SBSetUp() { return 0; }
+int SBSetUp() {
+    return 0;
+}
 void GoGadwick() {}
 void DropDeadGadwick() {}
 void SBCleanUp() {}
-uint16_t SetSampleRate(uint16_t rate) { return sample_rate = rate; }
+uint16_t SetSampleRate(uint16_t rate) {
+    return sample_rate = rate;
+}

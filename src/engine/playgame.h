@@ -6,7 +6,7 @@
 extern int16_t currenttune;
 extern char musictype;
 
-void gamemain();  // the program: set-up, menu, shutdown
+void gamemain(); // the program: set-up, menu, shutdown
 void playgame();
 void playerinit(PLAYER *p);
 // Computer players press codes of their own, 120 and up in slot order,

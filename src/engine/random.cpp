@@ -4,7 +4,9 @@ namespace {
 uint32_t state = 1;
 }
 
-void seedrandom(uint32_t seed) { state = seed; }
+void seedrandom(uint32_t seed) {
+    state = seed;
+}
 
 // Linear congruential generator; the high bits are the good ones.
 int rand15() {
@@ -12,4 +14,6 @@ int rand15() {
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-int randint(int n) { return static_cast<int>((static_cast<int32_t>(rand15()) * n) / 32768); }
+int randint(int n) {
+    return static_cast<int>((static_cast<int32_t>(rand15()) * n) / 32768);
+}

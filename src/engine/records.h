@@ -8,9 +8,9 @@
 #include "kit/kit.h"
 
 struct PIECE {
-    int16_t bloc[4][8];  // per rotation: x0, y0, x1, y1, x2, y2, x3, y3 in the 5 x 5 frame
+    int16_t bloc[4][8]; // per rotation: x0, y0, x1, y1, x2, y2, x3, y3 in the 5 x 5 frame
     uint8_t rotation;
-    uint8_t type;  // 1..7; 255 = empty slot
+    uint8_t type; // 1..7; 255 = empty slot
     uint8_t visible;
 };
 

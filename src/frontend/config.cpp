@@ -39,7 +39,9 @@ namespace {
 
 const bool initialised = (resetconfig(), true);
 
-bool isalnumascii(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool isalnumascii(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
 
 // The number that starts at the argument's first digit, in 16 bits as
 // the settings hold it; false when the argument has no digit.
@@ -65,7 +67,7 @@ void addtunes(const char *arg, char type) {
         const char *start = arg;
         while (*arg && isfilechar(*arg)) arg++;
         std::size_t length = static_cast<std::size_t>(arg - start);
-        if (*arg) arg++;  // the character that ends the name
+        if (*arg) arg++; // the character that ends the name
         if (numtunes >= 100) continue;
         char *name = static_cast<char *>(farmalloc(static_cast<uint32_t>(length + 1)));
         if (!name) continue;
@@ -87,42 +89,61 @@ void configline(const char *line) {
     if (!isalnumascii(line[0])) return;
     std::string keyword;
     const char *p = line;
-    for (; isalnumascii(*p); p++) keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (; isalnumascii(*p); p++)
+        keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     const char *arg = *p ? p + 1 : p;
 
-    if (keyword == "MOD") addtunes(arg, 'O');
-    else if (keyword == "S3M") addtunes(arg, 'S');
+    if (keyword == "MOD")
+        addtunes(arg, 'O');
+    else if (keyword == "S3M")
+        addtunes(arg, 'S');
     else if (keyword == "MUSICVOLUME") {
         setnumber(arg, musicvolume);
         if (musicvolume < 0) musicvolume = 0;
         if (musicvolume > 99) musicvolume = 99;
-    } else if (keyword == "STARTSPEED") gameplay(arg, startspeed);
-    else if (keyword == "FRAMESBETWEENSPEEDUPS") gameplay(arg, frames_per_speedup);
+    } else if (keyword == "STARTSPEED")
+        gameplay(arg, startspeed);
+    else if (keyword == "FRAMESBETWEENSPEEDUPS")
+        gameplay(arg, frames_per_speedup);
     else if (keyword == "PERCENTSPEEDUP") {
         highscoreson = 0;
         uint16_t n;
         if (readnumber(arg, n)) speedup = 1.0 - static_cast<int16_t>(n) / 100.0;
-    } else if (keyword == "SPECIALLIFETIME") gameplay(arg, special_lifetime);
-    else if (keyword == "MAXTIMETOSPECIAL") gameplay(arg, maxtime_to_special);
-    else if (keyword == "TETRISSPECIAL") gameplay(arg, tetrisspecial);
-    else if (keyword == "ANTEDOTEFREQUENCY") gameplay(arg, antedote_probability);
-    else if (keyword == "NUMROUNDS") setnumber(arg, totalrounds);
-    else if (keyword == "GAMESPEED") gameplay(arg, gamespeed);
-    else if (keyword == "NOSOUND") soundtype = 0;
-    else if (keyword == "PCSOUND") soundtype = 2;
-    else if (keyword == "SBSOUND") soundtype = 1;
-    else if (keyword == "SBVERSIONFIX") debug_lowdsp = 512;
-    else if (keyword == "SAMPLERATE") readnumber(arg, tetrissamplerate);
-    else if (keyword == "STRESSMODE") stressmode = 1;
-    else if (keyword == "SNAPSHOTMODE") snapshotmode = 1;
-    else if (keyword == "HIRES") hires = 1;
+    } else if (keyword == "SPECIALLIFETIME")
+        gameplay(arg, special_lifetime);
+    else if (keyword == "MAXTIMETOSPECIAL")
+        gameplay(arg, maxtime_to_special);
+    else if (keyword == "TETRISSPECIAL")
+        gameplay(arg, tetrisspecial);
+    else if (keyword == "ANTEDOTEFREQUENCY")
+        gameplay(arg, antedote_probability);
+    else if (keyword == "NUMROUNDS")
+        setnumber(arg, totalrounds);
+    else if (keyword == "GAMESPEED")
+        gameplay(arg, gamespeed);
+    else if (keyword == "NOSOUND")
+        soundtype = 0;
+    else if (keyword == "PCSOUND")
+        soundtype = 2;
+    else if (keyword == "SBSOUND")
+        soundtype = 1;
+    else if (keyword == "SBVERSIONFIX")
+        debug_lowdsp = 512;
+    else if (keyword == "SAMPLERATE")
+        readnumber(arg, tetrissamplerate);
+    else if (keyword == "STRESSMODE")
+        stressmode = 1;
+    else if (keyword == "SNAPSHOTMODE")
+        snapshotmode = 1;
+    else if (keyword == "HIRES")
+        hires = 1;
     else {
         textcolor(4);
         cprintf("ERROR- Unknown option in config file: %s\n\r", keyword.c_str());
     }
 }
 
-}  // namespace
+} // namespace
 
 int isfilechar(int c) {
     if (c > 0 && c < 128 && std::isalnum(c)) return 1;

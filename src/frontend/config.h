@@ -5,7 +5,7 @@
 
 struct MUSIC {
     char *name;
-    char type;  // 'O' MOD, 'S' S3M
+    char type; // 'O' MOD, 'S' S3M
     uint8_t fmmap[32];
 };
 
@@ -14,7 +14,7 @@ extern int16_t numtunes;
 extern int16_t musicvolume;
 extern int16_t musicon;
 extern int16_t soundon;
-extern int16_t soundtype;  // 0 none, 1 Sound Blaster, 2 PC speaker
+extern int16_t soundtype; // 0 none, 1 Sound Blaster, 2 PC speaker
 extern int16_t debug_lowdsp;
 extern uint16_t tetrissamplerate;
 extern int16_t hires;

@@ -10,7 +10,9 @@ namespace {
 DOT d[50];
 int test;
 
-bool isfree(int x, int y) { return getpoint(x, y) == 0; }
+bool isfree(int x, int y) {
+    return getpoint(x, y) == 0;
+}
 
 void settle(DOT *dot) {
     drwpoint(1, dot->c, dot->x, dot->y);
@@ -30,7 +32,7 @@ bool slide(DOT *dot, int side) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void resetegg() {
     test = 0;

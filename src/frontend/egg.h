@@ -5,7 +5,7 @@
 
 struct DOT {
     int x, y;
-    int ym;  // -1 rising, +1 falling, 0 free slot
+    int ym; // -1 rising, +1 falling, 0 free slot
     uint8_t c;
 };
 

@@ -1,10 +1,10 @@
 #include "frontend/menu.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <algorithm>
 
 #include "audio/timer.h"
 #include "engine/playgame.h"
@@ -34,15 +34,21 @@ const char *const version = "1.30b";
 
 int egg2on;
 
-int left() { return (maxx - 800) / 2; }
-int top() { return (maxy - 600) / 2; }
+int left() {
+    return (maxx - 800) / 2;
+}
+int top() {
+    return (maxy - 600) / 2;
+}
 
 void drawtitle() {
     fillscreen(0);
     pcxput(SET, left(), top(), "title.pcx");
 }
 
-void hidekey() { drwline(1, 0, left(), top(), left(), top() + 1); }
+void hidekey() {
+    drwline(1, 0, left(), top(), left(), top() + 1);
+}
 
 void readlocalkey() {
     localkey = static_cast<uint16_t>(getpoint(left(), top()) | getpoint(left(), top() + 1) << 8);
@@ -53,7 +59,9 @@ void readlocalkey() {
     pcxmake(left(), top(), left() + 799, top() + 599, "title.pcx");
 }
 
-void clearmenubox() { drwfillbox(1, 0, left(), top() + 150, left() + 520, maxy); }
+void clearmenubox() {
+    drwfillbox(1, 0, left(), top() + 150, left() + 520, maxy);
+}
 
 void drawmenu() {
     clearmenubox();
@@ -145,7 +153,7 @@ void about() {
     menukey();
 }
 
-}  // namespace
+} // namespace
 
 void resetmenu() {
     localkey = 0;
@@ -165,7 +173,9 @@ int menukey() {
     return c;
 }
 
-void drawarrow(int x, int y) { blkput(SET, x, y, shape[202 + arrowseq[frame++ % 18]]); }
+void drawarrow(int x, int y) {
+    blkput(SET, x, y, shape[202 + arrowseq[frame++ % 18]]);
+}
 
 void mainmenu() {
     int opt = 0;
@@ -188,8 +198,10 @@ void mainmenu() {
         while (!kbhit()) {
             drawarrow(215, 250 + 18 * opt);
             for (int i = 0; i < 10; i++) {
-                if (egg2on) egg2();
-                else MilliDelay(3);
+                if (egg2on)
+                    egg2();
+                else
+                    MilliDelay(3);
             }
         }
         menuclicksound(350);
@@ -265,8 +277,11 @@ void showscores() {
         }
         int code = menukey();
         menuclicksound(550);
-        if (code == 'H') scorespot = scorespot >= 10 ? scorespot - 10 : 0;
-        else if (code == 'P') scorespot += 10;
-        else if (code == 27 || code == 13 || code == ' ') return;
+        if (code == 'H')
+            scorespot = scorespot >= 10 ? scorespot - 10 : 0;
+        else if (code == 'P')
+            scorespot += 10;
+        else if (code == 27 || code == 13 || code == ' ')
+            return;
     }
 }

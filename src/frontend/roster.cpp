@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "computer/computer.h"
 #include "audio/timer.h"
+#include "computer/computer.h"
 #include "engine/random.h"
 #include "frontend/menu.h"
 #include "io/kbd.h"
 #include "io/text.h"
-#include "sfx/sfx.h"
 #include "kit/kit.h"
 #include "pc/dos.h"
 #include "pc/dospath.h"
+#include "sfx/sfx.h"
 
 const char *playerfile = "players.cfg";
 
@@ -53,7 +53,7 @@ bool readint(const char *line, int &value) {
     return std::sscanf(line, "%255s %d", word, &value) == 2;
 }
 
-}  // namespace
+} // namespace
 
 PLAYER *newplayer(int num) {
     auto *p = static_cast<PLAYER *>(farmalloc(sizeof(PLAYER)));
@@ -128,8 +128,12 @@ void writeplayerconfig() {
 
 namespace {
 
-bool leaves(int code) { return code == 27 || code == 'q' || code == 'Q'; }
-bool chooses(int code) { return code == ' ' || code == 13; }
+bool leaves(int code) {
+    return code == 27 || code == 'q' || code == 'Q';
+}
+bool chooses(int code) {
+    return code == ' ' || code == 13;
+}
 
 // Animates the arrow at (x, y) until a key waits; then clicks and reads it.
 int arrowkey(int x, int y) {
@@ -141,12 +145,12 @@ int arrowkey(int x, int y) {
     return menukey();
 }
 
-const char *const keylabels[8] = {
-    "Key controls: Left: %s", "             Right: %s", "              Down: %s",
-    "              Drop: %s", "       Rotate Left: %s", "      Rotate Right: %s",
-    "     Change Victim: %s", "      Use Antedote: %s"};
+const char *const keylabels[8] = {"Key controls: Left: %s", "             Right: %s",
+                                  "              Down: %s", "              Drop: %s",
+                                  "       Rotate Left: %s", "      Rotate Right: %s",
+                                  "     Change Victim: %s", "      Use Antedote: %s"};
 const char *const keyprompts[8] = {
-    "Key to Move Left:",    "Key to Move Right:",    "Key to Move Down:",     "Key to Drop:",
+    "Key to Move Left:",   "Key to Move Right:",   "Key to Move Down:",     "Key to Drop:",
     "Key to Rotate Left:", "Key to Rotate Right:", "Key to Change Victim:", "Key to Use Antedote:"};
 
 void drawplayer(PLAYER *p, int x, int y) {
@@ -194,7 +198,7 @@ void drawroster(int x0, int y0) {
     print(1, 210, x0, y0 + 140, "Done");
 }
 
-}  // namespace
+} // namespace
 
 void playersetup() {
     const int x0 = (maxx - 800) / 2 + 140, y0 = (maxy - 600) / 2 + 260;
@@ -240,8 +244,10 @@ void defineplayer(int num) {
         if (leaves(code)) return;
         if (code == 'H' || code == 'P') {
             blkput(SET, x - 25, y + 20 * choice, shape[0]);
-            if (code == 'H') choice = choice == 10 ? 2 : choice == 0 ? 12 : choice - 1;
-            else choice = choice == 2 ? 10 : choice == 12 ? 0 : choice + 1;
+            if (code == 'H')
+                choice = choice == 10 ? 2 : choice == 0 ? 12 : choice - 1;
+            else
+                choice = choice == 2 ? 10 : choice == 12 ? 0 : choice + 1;
         } else if (chooses(code)) {
             switch (choice) {
             case 0: {

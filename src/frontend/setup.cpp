@@ -137,9 +137,11 @@ void cutsprites() {
         if (!s) s = shape[0];
 }
 
-}  // namespace
+} // namespace
 
-int isslow(uint16_t sum) { return static_cast<uint16_t>(sum / 5) > 4500 ? 1 : 0; }
+int isslow(uint16_t sum) {
+    return static_cast<uint16_t>(sum / 5) > 4500 ? 1 : 0;
+}
 
 uint16_t speedtest() {
     TimerOn();

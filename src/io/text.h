@@ -4,7 +4,7 @@
 
 #include "kit/kit.h"
 
-extern Font font;  // the game font as loaded at start-up
+extern Font font; // the game font as loaded at start-up
 extern const Font *fontpointer;
 
 void print(PixelMode pmode, int color, int x, int y, const char *s, ...)

@@ -26,7 +26,7 @@ std::string matchcase(const std::string &folder, const std::string &component) {
     return found;
 }
 
-}  // namespace
+} // namespace
 
 std::string dospath(const char *name) {
     std::string path(name);

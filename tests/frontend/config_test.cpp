@@ -20,7 +20,7 @@ class Config : public ScratchDir {
     // Reads `text` as the configuration; returns what was printed.
     std::string read(const std::string &text) {
         writefile("tumblox.cfg", text);
-        pc::feed_keyboard(0x1C);  // the key that starts the game
+        pc::feed_keyboard(0x1C); // the key that starts the game
         pc::feed_keyboard(0x9C);
         testing::internal::CaptureStdout();
         readconfig();
@@ -97,7 +97,8 @@ TEST_F(Config, MissingFileStillAsksForAKey) {
     pc::feed_keyboard(0x9C);
     testing::internal::CaptureStdout();
     readconfig();
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Press a key to start."), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Press a key to start."),
+              std::string::npos);
     EXPECT_EQ(startspeed, 70);
 }
 
@@ -121,4 +122,4 @@ TEST(FileChars, TheAllowedSet) {
     EXPECT_EQ(isfilechar(200), 0);
 }
 
-}  // namespace
+} // namespace

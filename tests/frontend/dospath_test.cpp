@@ -21,4 +21,4 @@ TEST_F(DosPath, BackslashesAndCase) {
     EXPECT_EQ(dospath("nowhere\\song.mod"), "nowhere/song.mod");
 }
 
-}  // namespace
+} // namespace

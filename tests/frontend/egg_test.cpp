@@ -58,7 +58,7 @@ TEST_F(Dots, RisingDotTakesTheFirstColourItMeets) {
     EXPECT_EQ(dot.ym, 1);
     EXPECT_EQ(dot.c, 77);
     movedot(&dot);
-    EXPECT_EQ(getpoint(300, 100), 0);  // taken away as the dot turns
+    EXPECT_EQ(getpoint(300, 100), 0); // taken away as the dot turns
 }
 
 TEST_F(Dots, SettlingAndSliding) {
@@ -87,4 +87,4 @@ TEST_F(Dots, SettlingAndSliding) {
     EXPECT_EQ(dot.ym, 0);
 }
 
-}  // namespace
+} // namespace

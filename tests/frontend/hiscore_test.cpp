@@ -77,7 +77,8 @@ TEST_F(HiScores, HashIsFixedAndSensitive) {
 
 TEST_F(HiScores, WriteAndReadBack) {
     for (int i = 0; i < 120; i++)
-        insertscore(&list, newscore(("p" + std::to_string(i)).c_str(), 5000 - i, static_cast<int16_t>(i)));
+        insertscore(&list,
+                    newscore(("p" + std::to_string(i)).c_str(), 5000 - i, static_cast<int16_t>(i)));
     writescores(list);
     HISCORE *back = readscores();
     auto read = entries(back);
@@ -104,7 +105,8 @@ TEST_F(HiScores, MissingOrDamagedFiles) {
     edited[19 + 8] ^= 1;
     writefile("hiscores.dat", edited);
     hs = readscores();
-    EXPECT_EQ(entries(hs), (std::vector<std::pair<std::string, int32_t>>{{"first", 300}, {"third", 100}}));
+    EXPECT_EQ(entries(hs),
+              (std::vector<std::pair<std::string, int32_t>>{{"first", 300}, {"third", 100}}));
     freelist(hs);
 
     // A truncated file keeps the records before the damage.
@@ -149,7 +151,7 @@ class RoundEnd : public HiScores {
         auto *p = new PLAYER{};
         std::strcpy(p->name, name);
         p->controltype = type;
-        setscore(p, 0);  // the round start's reset
+        setscore(p, 0); // the round start's reset
         p->lastscore = 0;
         p->tainted = 0;
         addtoscore(p, score);
@@ -210,4 +212,4 @@ TEST_F(RoundEnd, StressModeTwoEndsTheGame) {
     EXPECT_EQ(stressmode, 1);
 }
 
-}  // namespace
+} // namespace

@@ -66,8 +66,9 @@ TEST_F(Roster, SaveAndReadBack) {
     for (int i = 0; i < 8; i++) person[0]->pkey[i] = static_cast<int16_t>(0x60 + i);
     writeplayerconfig();
     std::string saved = readfile("players.cfg");
-    EXPECT_EQ(saved, "PLAYER 0\nNAME Ann\nCONTROLTYPE H\nKEYS 60 61 62 63 64 65 66 67\nSMARTS 0\n"
-                     "PLAYER 2\nNAME Robo 100%\nCONTROLTYPE C\nKEYS 47 49 4C 4B 48 4D 4E 4F\nSMARTS 7\n");
+    EXPECT_EQ(saved,
+              "PLAYER 0\nNAME Ann\nCONTROLTYPE H\nKEYS 60 61 62 63 64 65 66 67\nSMARTS 0\n"
+              "PLAYER 2\nNAME Robo 100%\nCONTROLTYPE C\nKEYS 47 49 4C 4B 48 4D 4E 4F\nSMARTS 7\n");
     clear();
     readplayerconfig();
     ASSERT_NE(person[0], nullptr);
@@ -100,9 +101,9 @@ TEST_F(Roster, HandEditedLines) {
     EXPECT_EQ(person[3]->computer_smarts, 0);
     EXPECT_STREQ(person[3]->name, "A name far longer t");
     EXPECT_EQ(person[3]->pkey[0], 0x10);
-    EXPECT_EQ(person[3]->pkey[1], 0x49);  // not a key code: left as it was
+    EXPECT_EQ(person[3]->pkey[1], 0x49); // not a key code: left as it was
     ASSERT_NE(person[0], nullptr);
-    EXPECT_STREQ(person[0]->name, "Last");  // no line end on the last line
+    EXPECT_STREQ(person[0]->name, "Last"); // no line end on the last line
     EXPECT_EQ(person[2], nullptr);
 }
 
@@ -123,10 +124,10 @@ TEST_F(Roster, TruncatedOrBinaryFiles) {
 
 TEST_F(Roster, ASaveThatCannotBeWrittenKeepsTheOldFile) {
     writefile("players.cfg", "PLAYER 0\nNAME Old\n");
-    std::filesystem::create_directory("players.cfg.new");  // blocks the new file
+    std::filesystem::create_directory("players.cfg.new"); // blocks the new file
     person[0] = newplayer(0);
     writeplayerconfig();
     EXPECT_EQ(readfile("players.cfg"), "PLAYER 0\nNAME Old\n");
 }
 
-}  // namespace
+} // namespace

@@ -17,18 +17,19 @@
 
 namespace headless {
 
-const char usage[] = "usage: tumblox [options]\n"
-                     "  --headless          no window (the default without a display)\n"
-                     "  --script FILE       keys to type: lines of '<ms> press|release|tap <key>'\n"
-                     "  --seed N            start the calendar clock (the game's seed) at N\n"
-                     "  --max-seconds S     stop after S seconds of virtual time\n"
-                     "  --screenshot FILE   save the screen as a PCX picture at the end\n"
-                     "  --match LINEUP      play a match without the menu and print the results;\n"
-                     "                      LINEUP names slots 1-4, e.g. C9,C5,H,C0: Cn a computer\n"
-                     "                      of level n, H an idle human, - an empty slot; --seed\n"
-                     "                      seeds the match (1 by default)\n"
-                     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
-                     "  --help              this text\n";
+const char usage[] =
+    "usage: tumblox [options]\n"
+    "  --headless          no window (the default without a display)\n"
+    "  --script FILE       keys to type: lines of '<ms> press|release|tap <key>'\n"
+    "  --seed N            start the calendar clock (the game's seed) at N\n"
+    "  --max-seconds S     stop after S seconds of virtual time\n"
+    "  --screenshot FILE   save the screen as a PCX picture at the end\n"
+    "  --match LINEUP      play a match without the menu and print the results;\n"
+    "                      LINEUP names slots 1-4, e.g. C9,C5,H,C0: Cn a computer\n"
+    "                      of level n, H an idle human, - an empty slot; --seed\n"
+    "                      seeds the match (1 by default)\n"
+    "  --rounds N          rounds of the match (1-32767; default as configured)\n"
+    "  --help              this text\n";
 
 namespace {
 
@@ -94,9 +95,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool takes_value =
-            arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
-            arg == "--max-seconds" || arg == "--match" || arg == "--rounds";
+        bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
+                           arg == "--max-seconds" || arg == "--match" || arg == "--rounds";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
