@@ -40,6 +40,8 @@ void gamemain() {
         SBCleanUp();
     }
     RemoveTimer0();
+    freeplayers();
+    freepictures();
     sound(10000);
     nosound();
     restext();

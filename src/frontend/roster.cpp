@@ -55,6 +55,13 @@ bool readint(const char *line, int &value) {
 
 } // namespace
 
+void freeplayers() {
+    for (PLAYER *&p : person) {
+        farfree(p);
+        p = nullptr;
+    }
+}
+
 PLAYER *newplayer(int num) {
     auto *p = static_cast<PLAYER *>(farmalloc(sizeof(PLAYER)));
     if (!p) return nullptr;

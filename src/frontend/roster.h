@@ -9,5 +9,7 @@ extern const char *playerfile;
 PLAYER *newplayer(int num);
 void readplayerconfig();
 void writeplayerconfig();
+// Empties every slot, giving the records back (program end).
+void freeplayers();
 void playersetup();
 void defineplayer(int num);

@@ -139,6 +139,22 @@ void cutsprites() {
 
 } // namespace
 
+void freepictures() {
+    for (int i = 255; i >= 0; i--) {
+        if (shape[i] && (i == 0 || shape[i] != shape[0])) farfree(shape[i]);
+        shape[i] = nullptr;
+    }
+    for (BGROUND *&b : bgrnd) {
+        if (!b) continue;
+        for (auto &column : b->b)
+            for (RasterBlock *tile : column) farfree(tile);
+        farfree(b);
+        b = nullptr;
+    }
+    farfree(dummy[0]);
+    dummy[0] = nullptr;
+}
+
 int isslow(uint16_t sum) {
     return static_cast<uint16_t>(sum / 5) > 4500 ? 1 : 0;
 }

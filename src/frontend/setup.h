@@ -7,6 +7,8 @@
 extern int16_t slowcomputer;
 
 void setup();
+// Gives back the picture tables and the scratch block at program end.
+void freepictures();
 uint16_t speedtest();
 
 // Whether five speed-test counts, summed in 16 bits, make a slow machine.

@@ -22,14 +22,8 @@ class Roster : public ScratchDir {
         res800();
     }
     void TearDown() override {
-        clear();
+        freeplayers();
         ScratchDir::TearDown();
-    }
-    static void clear() {
-        for (PLAYER *&p : person) {
-            farfree(p);
-            p = nullptr;
-        }
     }
 };
 
@@ -69,7 +63,7 @@ TEST_F(Roster, SaveAndReadBack) {
     EXPECT_EQ(saved,
               "PLAYER 0\nNAME Ann\nCONTROLTYPE H\nKEYS 60 61 62 63 64 65 66 67\nSMARTS 0\n"
               "PLAYER 2\nNAME Robo 100%\nCONTROLTYPE C\nKEYS 47 49 4C 4B 48 4D 4E 4F\nSMARTS 7\n");
-    clear();
+    freeplayers();
     readplayerconfig();
     ASSERT_NE(person[0], nullptr);
     EXPECT_EQ(person[1], nullptr);
@@ -112,7 +106,7 @@ TEST_F(Roster, TruncatedOrBinaryFiles) {
     writefile("players.cfg", std::string(truncated, sizeof truncated - 1));
     readplayerconfig();
     EXPECT_NE(person[2], nullptr);
-    clear();
+    freeplayers();
     writefile("players.cfg", garbage(99, 50000));
     readplayerconfig();
     for (PLAYER *p : person) {

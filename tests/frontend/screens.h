@@ -19,6 +19,7 @@
 #include "frontend/egg.h"
 #include "frontend/hiscore.h"
 #include "frontend/menu.h"
+#include "frontend/roster.h"
 #include "frontend/setup.h"
 #include "host/headless/headless.h"
 #include "io/kbd.h"
@@ -108,6 +109,8 @@ class Screens : public ScratchDir {
     void TearDown() override {
         host_.reset();
         pc::cancel(giveup);
+        freeplayers();
+        freepictures();
         ScratchDir::TearDown();
     }
 
