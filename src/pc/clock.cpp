@@ -13,6 +13,7 @@ namespace detail {
 
 uint64_t time = 0;
 uint64_t attention = 0;
+int nesting = 0;
 
 } // namespace detail
 
@@ -105,9 +106,13 @@ uint64_t pace() {
 
 namespace detail {
 
+// Pacing is done from the foreground only: a catch-up runs the due events
+// one by one from here, delivering each interrupt before the next event,
+// while yields inside routines and events just advance.
 void service() {
+    Nested inside;
     uint64_t target = time;
-    if (pacing == Pacing::RealTime && time >= next_sync) target = pace();
+    if (nesting == 1 && pacing == Pacing::RealTime && time >= next_sync) target = pace();
     for (;;) {
         if (intr && if_flag) deliver();
         if (queued == 0 || queue[0].when > std::max(time, target)) break;

@@ -21,6 +21,7 @@ void deliver() {
         if (vector < 0) return;
         if_flag = false;
         if (isr_t routine = vectors[vector]) {
+            Nested inside;
             routine();
         } else { // nobody home: acknowledge it so lower lines are not blocked
             pic_eoi(vector >= 0x70 ? vector - 0x70 + 8 : vector - 8);

@@ -15,7 +15,6 @@ std::map<std::string, std::string> &environment() {
     return names;
 }
 
-constexpr uint32_t calendar_start = 820454400; // 1 January 1996, 00:00
 uint32_t calendar_base = calendar_start;
 uint64_t calendar_ticks = 0;
 

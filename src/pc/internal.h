@@ -17,6 +17,16 @@ extern uint64_t time;
 extern uint64_t attention;
 void service();
 void reset_clock();
+
+// Depth of interrupt routines and device events running; pacing happens
+// only at depth 0.
+extern int nesting;
+struct Nested {
+    Nested() { ++nesting; }
+    ~Nested() { --nesting; }
+    Nested(const Nested &) = delete;
+    Nested &operator=(const Nested &) = delete;
+};
 void wall_rebase(); // real-time pacing starts again from the host's clock now
 
 // The host's clock and sleep (the standard ones when there is no host).

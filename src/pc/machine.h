@@ -32,7 +32,9 @@ void reset();
 constexpr uint32_t default_heap_limit = 600000;
 void set_heap_limit(uint32_t bytes);
 
-// Sets the calendar clock (dostime) to `seconds` at the current virtual time.
+// Sets the calendar clock (dostime) to `seconds` at the current virtual
+// time. Power-on sets it to calendar_start (1 January 1996, 00:00 UTC).
+constexpr uint32_t calendar_start = 820454400;
 void set_calendar(uint32_t seconds);
 
 // DOS environment as the program sees it; a null value removes the name.

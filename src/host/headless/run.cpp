@@ -1,0 +1,160 @@
+#include "host/headless/run.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "host/headless/headless.h"
+#include "kit/pcx.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace headless {
+
+const char usage[] = "usage: tumblox [options]\n"
+                     "  --headless          no window (the default without a display)\n"
+                     "  --script FILE       keys to type: lines of '<ms> press|release|tap <key>'\n"
+                     "  --seed N            start the calendar clock (the game's seed) at N\n"
+                     "  --max-seconds S     stop after S seconds of virtual time\n"
+                     "  --screenshot FILE   save the screen as a PCX picture at the end\n"
+                     "  --help              this text\n";
+
+namespace {
+
+bool parse_seconds(const char *text, double &out) {
+    char *end = nullptr;
+    errno = 0;
+    out = std::strtod(text, &end);
+    return errno == 0 && end != text && *end == '\0' && std::isfinite(out) && out >= 0 && out < 1e9;
+}
+
+bool parse_seed(const char *text, uint32_t &out) {
+    const char *last = text + std::strlen(text);
+    auto [end, err] = std::from_chars(text, last, out);
+    return err == std::errc{} && end == last && end != text;
+}
+
+bool read_file(const std::string &name, std::string &text) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The last graphics picture with the DAC palette, written beside the
+// target and renamed over it.
+bool save_screenshot(const std::string &name) {
+    pc::Framebuffer fb = pc::vga_framebuffer();
+    if (!fb.pixels) {
+        std::fprintf(stderr, "tumblox: no graphics screen to save\n");
+        return false;
+    }
+    pcx::Image image;
+    image.width = fb.width;
+    image.height = fb.height;
+    image.pixels.assign(fb.pixels, fb.pixels + static_cast<std::size_t>(fb.width) * fb.height);
+    const uint8_t *dac = pc::vga_dac();
+    for (int i = 0; i < 768; ++i)
+        image.palette[i] = static_cast<uint8_t>(dac[i] << 2 | dac[i] >> 4);
+    std::vector<uint8_t> bytes = pcx::encode(image);
+    std::string temp = name + ".tmp";
+    std::FILE *f = bytes.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), name.c_str()) == 0;
+    if (!ok) {
+        if (f) std::remove(temp.c_str());
+        std::fprintf(stderr, "tumblox: cannot write %s\n", name.c_str());
+    }
+    return ok;
+}
+
+bool time_up = false;
+void stop_run() {
+    time_up = true;
+    throw pc::Exit{0};
+}
+
+} // namespace
+
+Parsed parse_command_line(int argc, const char *const *argv) {
+    Parsed p;
+    Options &o = p.options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool takes_value =
+            arg == "--script" || arg == "--screenshot" || arg == "--seed" || arg == "--max-seconds";
+        if (takes_value && !value) {
+            p.error = arg + " needs a value";
+            return p;
+        }
+        if (takes_value) ++i;
+        double seconds = 0;
+        uint32_t seed = 0;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--script") {
+            o.script = value;
+        } else if (arg == "--screenshot") {
+            o.screenshot = value;
+        } else if (arg == "--seed") {
+            if (!parse_seed(value, seed)) p.error = "--seed needs a number from 0 to 4294967295";
+            o.seed = seed;
+        } else if (arg == "--max-seconds") {
+            if (!parse_seconds(value, seconds)) p.error = "--max-seconds needs a number of seconds";
+            o.max_seconds = seconds;
+        } else {
+            p.error = "unknown option '" + arg + "'";
+        }
+        if (!p.error.empty()) return p;
+    }
+    return p;
+}
+
+int run(const Options &options, void (*program)()) {
+    Script script;
+    if (!options.script.empty()) {
+        std::string text;
+        if (!read_file(options.script, text)) {
+            std::fprintf(stderr, "tumblox: cannot read %s\n", options.script.c_str());
+            return 2;
+        }
+        script = parse_script(text);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "tumblox: %s: %s\n", options.script.c_str(), script.error.c_str());
+            return 2;
+        }
+    }
+
+    pc::reset();
+    if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
+    pc::set_calendar(options.seed.value_or(pc::calendar_start));
+    double last_key =
+        script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
+    double limit = options.max_seconds.value_or(last_key + grace_seconds);
+    Host host(std::move(script));
+    time_up = false;
+    pc::schedule(static_cast<uint64_t>(std::llround(limit * pc::pit_hz)), stop_run);
+
+    int code = 0;
+    try {
+        program();
+    } catch (const pc::Exit &e) {
+        code = e.code;
+    }
+    std::fflush(stdout);
+    if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
+    if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
+    pc::set_host(nullptr);
+    return code;
+}
+
+} // namespace headless

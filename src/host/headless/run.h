@@ -1,0 +1,38 @@
+// The program's command line and one run of a program on the virtual PC.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace headless {
+
+extern const char usage[];
+
+struct Options {
+    bool help = false;
+    bool headless = false; // asked for; it is the only host so far
+    std::string script;    // key script file
+    std::optional<uint32_t> seed;
+    std::optional<double> max_seconds;
+    std::string screenshot; // PCX file written at the end
+};
+
+// Options from argv, or an error text.
+struct Parsed {
+    Options options;
+    std::string error;
+};
+Parsed parse_command_line(int argc, const char *const *argv);
+
+// Without --max-seconds a headless run stops this long after its last key.
+constexpr double grace_seconds = 60;
+
+// Powers the virtual PC on, runs `program` on it with the options' script,
+// seed and time limit, saves the screenshot, and returns the exit code:
+// the program's (0 when it returns, dosexit's code otherwise), 0 when the
+// time limit stops it, 1 when the screenshot cannot be written, 2 for a
+// script that cannot be read.
+int run(const Options &options, void (*program)());
+
+} // namespace headless

@@ -1,0 +1,33 @@
+// Key scripts: what a headless run types, and when.
+//
+//   # comment
+//   <ms> press|release|tap <key>
+//
+// <ms> is the virtual time in milliseconds since the start; <key> is a key
+// name or a scan code (keynames.h). A tap is a press and, 50 ms later, its
+// release. Lines may come in any order; equal times keep the file's order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless {
+
+constexpr uint32_t tap_ms = 50;
+
+// Bytes the keyboard sends at one moment.
+struct KeyEvent {
+    uint64_t ms;
+    std::vector<uint8_t> bytes;
+};
+
+struct Script {
+    std::vector<KeyEvent> events; // sorted by time
+    std::string error;            // "line N: ..." when the text is not a script
+};
+
+Script parse_script(std::string_view text);
+
+} // namespace headless

@@ -1,0 +1,154 @@
+// One headless run: scripted keys at their times, the time limit, exit
+// codes and the screenshot.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/headless/run.h"
+#include "kit/pcx.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+
+namespace {
+
+std::string write_temp(const std::string &name, const std::string &text) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+std::vector<std::pair<int, uint64_t>> keys; // getch result, ms
+
+// Reads keys through the BIOS and ends on Esc with the number of keys.
+void key_reader() {
+    keys.clear();
+    for (;;) {
+        int k = getch();
+        keys.emplace_back(k, pc::now() * 1000 / pc::pit_hz);
+        if (k == 27) dosexit(static_cast<int>(keys.size()));
+    }
+}
+
+void wait_forever() {
+    for (;;) pc::idle();
+}
+
+void draw_and_return() {
+    pc::vga_set_mode(pc::VideoMode::Svga800);
+    pc::vga_framebuffer().pixels[800 * 10 + 20] = 5;
+    outportb(0x3C8, 5);
+    for (uint8_t v : {63, 0, 21}) outportb(0x3C9, v);
+}
+
+uint32_t seen_time;
+void read_calendar() {
+    seen_time = dostime();
+}
+
+headless::Options parse(std::vector<const char *> args) {
+    args.insert(args.begin(), "tumblox");
+    headless::Parsed p = headless::parse_command_line(static_cast<int>(args.size()), args.data());
+    EXPECT_EQ(p.error, "");
+    return p.options;
+}
+
+TEST(CommandLine, OptionsAndErrors) {
+    headless::Options o = parse({"--headless", "--script", "k.txt", "--seed", "42", "--max-seconds",
+                                 "2.5", "--screenshot", "s.pcx"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "k.txt");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.max_seconds, 2.5);
+    EXPECT_EQ(o.screenshot, "s.pcx");
+    EXPECT_TRUE(parse({"--help"}).help);
+
+    const std::vector<std::vector<const char *>> bad = {
+        {"tumblox", "--seed"},
+        {"tumblox", "--seed", "-1"},
+        {"tumblox", "--seed", "99999999999"},
+        {"tumblox", "--max-seconds", "soon"},
+        {"tumblox", "--max-seconds", "-3"},
+        {"tumblox", "--frobnicate"},
+        {"tumblox", "--script"},
+    };
+    for (const auto &args : bad)
+        EXPECT_NE(headless::parse_command_line(static_cast<int>(args.size()), args.data()).error,
+                  "")
+            << args[1];
+}
+
+TEST(Run, ScriptedKeysArriveAtTheirTimes) {
+    headless::Options o;
+    o.script = write_temp("keys.txt", "100 tap a\n250 tap Up\n400 tap Esc\n");
+    EXPECT_EQ(headless::run(o, key_reader), 4);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].first, 'a');
+    EXPECT_NEAR(static_cast<double>(keys[0].second), 100, 3);
+    EXPECT_EQ(keys[1].first, 0);
+    EXPECT_EQ(keys[2].first, 0x48);
+    EXPECT_NEAR(static_cast<double>(keys[1].second), 250, 3);
+    EXPECT_NEAR(static_cast<double>(keys[3].second), 400, 3);
+}
+
+TEST(Run, TimeLimitStopsAWaitingProgram) {
+    headless::Options o;
+    o.max_seconds = 1.5;
+    EXPECT_EQ(headless::run(o, wait_forever), 0);
+    EXPECT_NEAR(static_cast<double>(pc::now()), 1.5 * pc::pit_hz, pc::idle_quantum);
+}
+
+TEST(Run, WithoutALimitStopsAfterTheLastKeyAndGrace) {
+    headless::Options o;
+    o.script = write_temp("late.txt", "3000 press a\n");
+    EXPECT_EQ(headless::run(o, wait_forever), 0);
+    EXPECT_NEAR(static_cast<double>(pc::now()) / pc::pit_hz, 3 + headless::grace_seconds, 0.01);
+}
+
+TEST(Run, SeedStartsTheCalendar) {
+    headless::Options o;
+    o.seed = 12345;
+    headless::run(o, read_calendar);
+    EXPECT_EQ(seen_time, 12345u);
+    headless::run(headless::Options{}, read_calendar);
+    EXPECT_EQ(seen_time, pc::calendar_start);
+}
+
+TEST(Run, UnreadableOrBadScriptIsRefused) {
+    headless::Options o;
+    o.script = testing::TempDir() + "no-such-script.txt";
+    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    o.script = write_temp("bad.txt", "100 tap nosuchkey\n");
+    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+}
+
+TEST(Run, ScreenshotIsThePictureWithItsPalette) {
+    headless::Options o;
+    o.screenshot = testing::TempDir() + "shot.pcx";
+    std::remove(o.screenshot.c_str());
+    ASSERT_EQ(headless::run(o, draw_and_return), 0);
+    std::ifstream in(o.screenshot, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    pcx::Image image;
+    ASSERT_TRUE(pcx::decode(bytes.data(), bytes.size(), image));
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 600);
+    EXPECT_EQ(image.pixels[800 * 10 + 20], 5);
+    EXPECT_EQ(image.pixels[800 * 10 + 21], 0);
+    EXPECT_EQ(image.palette[15], 255);
+    EXPECT_EQ(image.palette[16], 0);
+    EXPECT_EQ(image.palette[17], 85);
+}
+
+TEST(Run, ScreenshotWithoutGraphicsFails) {
+    headless::Options o;
+    o.screenshot = testing::TempDir() + "none.pcx";
+    EXPECT_EQ(headless::run(o, read_calendar), 1);
+}
+
+} // namespace

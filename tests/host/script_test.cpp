@@ -1,0 +1,85 @@
+// Key scripts and key names.
+#include <gtest/gtest.h>
+
+#include "host/headless/keynames.h"
+#include "host/headless/script.h"
+
+namespace {
+
+using headless::parse_script;
+using Bytes = std::vector<uint8_t>;
+
+TEST(KeyNames, NamesAndScanCodes) {
+    struct Case {
+        const char *name;
+        uint8_t code;
+        bool extended;
+    };
+    const Case cases[] = {
+        {"Esc", 0x01, false},   {"a", 0x1E, false},      {"A", 0x1E, false},
+        {"Enter", 0x1C, false}, {"KP7", 0x47, false},    {"kp7", 0x47, false},
+        {"F1", 0x3B, false},    {"F12", 0x58, false},    {"Space", 0x39, false},
+        {"0", 0x0B, false},     {"/", 0x35, false},      {"Left", 0x4B, true},
+        {"RCtrl", 0x1D, true},  {"KPEnter", 0x1C, true}, {"0x1C", 0x1C, false},
+        {"0x7f", 0x7F, false},  {"e0 0x48", 0x48, true}, {"0xE0 0x4d", 0x4D, true},
+    };
+    for (const Case &c : cases) {
+        auto key = headless::key_by_name(c.name);
+        ASSERT_TRUE(key) << c.name;
+        EXPECT_EQ(key->code, c.code) << c.name;
+        EXPECT_EQ(key->extended, c.extended) << c.name;
+    }
+    for (const char *bad : {"", "foo", "F13", "0x00", "0x80", "0x1C1", "28", "e0", "e0 foo", "0x"})
+        EXPECT_FALSE(headless::key_by_name(bad)) << bad;
+}
+
+TEST(Script, GoodLinesBecomeTimedBytes) {
+    headless::Script s = parse_script("# a menu walk\n"
+                                      "\n"
+                                      "1000 tap Enter   # start\n"
+                                      "  500 press LShift\r\n"
+                                      "600 tap a\n"
+                                      "700 release LShift\n"
+                                      "2000 press e0 0x48\n"
+                                      "2100 release Up");
+    ASSERT_EQ(s.error, "");
+    std::vector<std::pair<uint64_t, Bytes>> got;
+    for (const auto &e : s.events) got.emplace_back(e.ms, e.bytes);
+    std::vector<std::pair<uint64_t, Bytes>> want = {
+        {500, {0x2A}},  {600, {0x1E}},  {650, {0x9E}},        {700, {0xAA}},
+        {1000, {0x1C}}, {1050, {0x9C}}, {2000, {0xE0, 0x48}}, {2100, {0xE0, 0xC8}},
+    };
+    EXPECT_EQ(got, want);
+}
+
+TEST(Script, EqualTimesKeepTheFileOrder) {
+    headless::Script s = parse_script("10 press b\n10 press a\n10 release b\n");
+    ASSERT_EQ(s.events.size(), 3u);
+    EXPECT_EQ(s.events[0].bytes, Bytes{0x30});
+    EXPECT_EQ(s.events[1].bytes, Bytes{0x1E});
+    EXPECT_EQ(s.events[2].bytes, Bytes{0xB0});
+}
+
+TEST(Script, BadLinesAreReportedWithTheirNumber) {
+    struct Case {
+        const char *text;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"100 tap Esc\nx tap a\n", "line 2: bad time 'x'"},
+        {"-5 tap a\n", "line 1: bad time '-5'"},
+        {"10ms tap a\n", "line 1: bad time '10ms'"},
+        {"100 hit a\n", "line 1: expected press, release or tap, not 'hit'"},
+        {"100 tap\n", "line 1: no key"},
+        {"100\n", "line 1: expected press, release or tap, not ''"},
+        {"# ok\n100 press Foo\n", "line 2: unknown key 'Foo'"},
+        {"100 press 0x9C\n", "line 1: unknown key '0x9C'"},
+    };
+    for (const Case &c : cases) {
+        headless::Script s = parse_script(c.text);
+        EXPECT_EQ(s.error, c.error) << c.text;
+        EXPECT_TRUE(s.events.empty()) << c.text;
+    }
+}
+
+} // namespace

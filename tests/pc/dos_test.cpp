@@ -1,0 +1,113 @@
+// DOS services: far heap limit, exit, environment, calendar, console.
+#include <string>
+
+#include "machine_fixture.h"
+#include "pc/vga.h"
+
+namespace {
+
+using Dos = Machine;
+
+TEST_F(Dos, HeapLimitRefusesWhatDoesNotFit) {
+    pc::set_heap_limit(10000);
+    EXPECT_EQ(farcoreleft(), 10000u);
+    void *a = farmalloc(6000);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(farcoreleft(), 4000u);
+    EXPECT_EQ(farmalloc(4001), nullptr);
+    void *b = farmalloc(4000);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(farcoreleft(), 0u);
+    EXPECT_EQ(farmalloc(1), nullptr);
+    farfree(a);
+    EXPECT_EQ(farcoreleft(), 6000u);
+    EXPECT_EQ(farmalloc(0), nullptr);
+    farfree(b);
+    farfree(nullptr);
+    EXPECT_EQ(farcoreleft(), 10000u);
+}
+
+TEST_F(Dos, HeapBlocksComeZeroedAndSurviveAReset) {
+    auto *p = static_cast<uint8_t *>(farmalloc(100));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(p[i], 0);
+    pc::reset();
+    farfree(p); // from before the reset: not counted against the new heap
+    EXPECT_EQ(farcoreleft(), pc::default_heap_limit);
+}
+
+TEST_F(Dos, ExitUnwindsWithItsCode) {
+    try {
+        dosexit(7);
+    } catch (const pc::Exit &e) {
+        EXPECT_EQ(e.code, 7);
+        return;
+    }
+    FAIL();
+}
+
+TEST_F(Dos, Environment) {
+    EXPECT_EQ(dosgetenv("BLASTER"), nullptr);
+    pc::set_env("BLASTER", "A220 I5 D1 T4");
+    EXPECT_STREQ(dosgetenv("BLASTER"), "A220 I5 D1 T4");
+    pc::set_env("BLASTER", nullptr);
+    EXPECT_EQ(dosgetenv("BLASTER"), nullptr);
+}
+
+TEST_F(Dos, CalendarRunsWithVirtualTime) {
+    pc::set_calendar(1000);
+    EXPECT_EQ(dostime(), 1000u);
+    run_for(pc::pit_hz * 3ull);
+    EXPECT_EQ(dostime(), 1003u);
+    pc::reset();
+    EXPECT_EQ(dostime(), dostime());
+    uint32_t start = dostime();
+    pc::reset();
+    EXPECT_EQ(dostime(), start); // fixed at power-on: runs repeat
+}
+
+std::string row_text(int row) {
+    std::string s;
+    for (int x = 0; x < pc::text_columns; ++x)
+        s += static_cast<char>(pc::vga_text()[row * 80 + x] & 0xFF);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST_F(Dos, ConsoleWritesColouredTextAndMirrorsIt) {
+    testing::internal::CaptureStdout();
+    clrscr();
+    textcolor(14);
+    textbackground(1);
+    cprintf("Hello %d\r\n", 42);
+    textcolor(12);
+    cprintf("two\nthree");
+    gotoxy(1, 10);
+    cprintf("ten");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(row_text(0), "Hello 42");
+    EXPECT_EQ(pc::vga_text()[0] >> 8, 0x1E);
+    EXPECT_EQ(row_text(1), "two");
+    EXPECT_EQ(pc::vga_text()[80] >> 8, 0x1C);
+    EXPECT_EQ(row_text(2), "   three"); // \n alone keeps the column
+    EXPECT_EQ(row_text(9), "ten");
+    EXPECT_EQ(out, "Hello 42\ntwo\nthree\nten");
+}
+
+TEST_F(Dos, ConsoleScrollsAtTheBottomAndWraps) {
+    testing::internal::CaptureStdout();
+    clrscr();
+    for (int i = 0; i < 30; ++i) cprintf("line %d\r\n", i);
+    cprintf("%s", std::string(85, 'x').c_str());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(row_text(0), "line 7");
+    EXPECT_EQ(row_text(22), "line 29");
+    EXPECT_EQ(row_text(23), std::string(80, 'x'));
+    EXPECT_EQ(row_text(24), "xxxxx");
+    int x, y;
+    pc::vga_cursor(&x, &y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 24);
+}
+
+} // namespace
