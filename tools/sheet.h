@@ -1,0 +1,24 @@
+// The sprite sheet: 20 cells of 19 x 19 per row, 11 rows.
+#pragma once
+
+#include "art.h"
+
+namespace sheet {
+
+constexpr int cell = 19;
+constexpr int columns = 20;
+constexpr int rows = 11;
+
+constexpr int cell_x(int n) {
+    return (n % columns) * cell;
+}
+constexpr int cell_y(int n) {
+    return (n / columns) * cell;
+}
+
+// The seven block colours of the pieces, cells 1..7.
+const art::BlockLook &piece_look(int colour);
+
+art::Canvas draw();
+
+} // namespace sheet
