@@ -6,12 +6,29 @@
 extern const char *const ctypes[10];
 extern const int16_t cspeed[10];
 extern const int16_t caccuracy[10];
-extern const int16_t ispeedgrid[10][2];
+extern const int16_t ispeedgrid[10][2]; // (ticksperturn, thinksperturn) per level
 extern const char *const names[13];
 
+// One frame of thinking for a computer player.
 void cogitate(PLAYER *plyr);
+
+// The search steps work on the player chosen here (cogitate chooses it
+// each frame; tests may choose one to drive a single step).
+void thinkfor(PLAYER *plyr);
+void thinkinit();
+void resolve();
+void advance();
+void thinkharder();
+double trymove(); // score of the candidate (brain.gx, brain.grot); -1000 if impossible
+
+// Results of the last trymove: lowest row reached, full rows made and the
+// special block value of the last full row (0 if none).
+extern int16_t x_height;
+extern int16_t x_row;
+extern int16_t x_special;
+
 int countblocks(uint8_t *spot);
 void copygrid(uint8_t *g1, uint8_t *g2);
 int countdensity(uint8_t *g);
-void csetpiece(int px, int py, PIECE *p, uint8_t *g);
+void csetpiece(int px, int py, PIECE *pc, uint8_t *g);
 int condenseminigrid(uint8_t *spot, int preserve);

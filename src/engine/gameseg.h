@@ -12,4 +12,4 @@ extern RGB fogpal[256];
 // were alive at the start of their turn.
 int gamesegment();
 
-void resetgamesegment();  // tests: clears the pause state
+void resetgamesegment();  // tests: clears the pause state and the press counters

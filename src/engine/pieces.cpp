@@ -1,6 +1,8 @@
 #include "engine/pieces.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/random.h"
 #include "engine/render.h"
@@ -9,6 +11,10 @@
 
 int16_t last_pick[16] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
+void resetpieces() {
+    std::fill(std::begin(last_pick), std::end(last_pick), 2);
+}
+
 void generatepiece(PIECE *p, uint8_t pnum) {
     std::memcpy(p->bloc, piecedata[pnum], sizeof p->bloc);
     p->rotation = 0;
@@ -16,11 +22,17 @@ void generatepiece(PIECE *p, uint8_t pnum) {
     p->visible = 0;
 }
 
-void copypiece(PIECE *p1, PIECE *p2) { *p1 = *p2; }
+void copypiece(PIECE *p1, PIECE *p2) {
+    *p1 = *p2;
+}
 
-void rotatepieceright(PIECE *p) { p->rotation = (p->rotation + 1) & 3; }
+void rotatepieceright(PIECE *p) {
+    p->rotation = (p->rotation + 1) & 3;
+}
 
-void rotatepieceleft(PIECE *p) { p->rotation = (p->rotation + 3) & 3; }
+void rotatepieceleft(PIECE *p) {
+    p->rotation = (p->rotation + 3) & 3;
+}
 
 int collisioncheck(int px, int py, PIECE *p, uint8_t *spot) {
     const int16_t *cell = p->bloc[p->rotation];

@@ -17,3 +17,5 @@ int pickpiece(int p);
 int condensegrid(PLAYER *p);
 int gridhaspieces(PLAYER *p);
 int countbits(uint32_t num);
+
+void resetpieces(); // tests: every slot's last pick back to its start

@@ -1,9 +1,202 @@
-// TODO(issue 3): placeholder until the round driver lands.
 #include "engine/playgame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "audio/music.h"
+#include "audio/sb.h"
+#include "audio/timer.h"
+#include "engine/gameseg.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/score.h"
+#include "frontend/config.h"
+#include "frontend/menu.h"
+#include "frontend/roster.h"
+#include "frontend/setup.h"
+#include "io/frameclock.h"
+#include "io/kbd.h"
+#include "io/text.h"
+#include "pc/dos.h"
 
 int16_t currenttune;
 char musictype;
+void (*roundover)();
 
-void gamemain() {}
-void playgame() {}
-void playerinit(PLAYER *) {}
+void gamemain() {
+    setup();
+    readplayerconfig();
+    if (soundtype == 1) {
+        integritytest = 1;
+        GoGadwick();
+        integritytest = 0;
+    }
+    mainmenu();
+    if (soundtype == 1) {
+        MilliDelay(200);
+        DropDeadGadwick();
+        MilliDelay(200);
+        SBCleanUp();
+    }
+    RemoveTimer0();
+    sound(10000);
+    nosound();
+    restext();
+    cprintf("Thanks for playing Gadwick's Tumblox!\n");
+    gotoxy(1, 10);
+    if (randint(22) == 1)
+        cprintf("Remember:  ZAM is not just a word, it's an acronym.\n\n");
+    else
+        cprintf("Remember:  ZAM is not just a word, it's a way of life.\n\n");
+}
+
+namespace {
+
+void tuneerror(const MUSIC *t, const char *kind, const char *err) {
+    drawbox(100, 100, 700, 300, 5, 104, 12, 18);
+    print(SET, 0, 110, 120, "Error with tune: %s", t->name ? t->name : "");
+    print(SET, 0, 110, 140, "%s error: %s", kind, err);
+    print(SET, 0, 110, 160, "Press any key to try another tune...");
+    if (stressmode) {
+        MilliDelay(3000);
+    } else {
+        flushkey();
+        getkey();
+    }
+}
+
+// Starts the next tune of the playlist that loads, trying at most five.
+void loadtune() {
+    int tries = 5;
+    while (soundtype == 1 && numtunes > 0 && tries) {
+        currenttune = static_cast<int16_t>((currenttune + 1) % numtunes);
+        const MUSIC *t = &tune[currenttune];
+        musictype = t->type;
+        int16_t volume = musicon ? musicvolume : 0;
+        char err[255] = "";
+        if (musictype == 'O') {
+            mod_data = LoadMod(t->name, err);
+            if (mod_data) {
+                mod_data->repeatmusic = -1;
+                mod_volume = volume;
+                ModCommand(0);
+                return;
+            }
+            tuneerror(t, "MOD", err);
+        } else if (musictype == 'S') {
+            s3m_data = LoadS3M(t->name, err);
+            if (s3m_data) {
+                s3m_data->repeatmusic = -1;
+                s3m_volume = volume;
+                S3MCommand(0);
+                return;
+            }
+            tuneerror(t, "S3M", err);
+        }
+        tries--;
+    }
+}
+
+// Each player's first victim is the next occupied slot after its own.
+void firstvictims() {
+    for (int i = 0; i < 4; i++) {
+        PLAYER *p = person[i];
+        if (!p) continue;
+        playerinit(p);
+        for (int j = i; !p->enemy;) {
+            j = (j + 1) % 4;
+            p->enemy = person[j];
+        }
+    }
+}
+
+void hushspeaker() {
+    if (soundtype == 2) nosound();
+}
+
+// Computer players press codes of their own, 120 and up, during a game.
+void swapcomputerkeys() {
+    int k = 120;
+    for (PLAYER *p : person) {
+        if (!p || p->controltype != 'C') continue;
+        for (int j = 0; j < 8; j++) {
+            p->storekey[j] = p->pkey[j];
+            p->pkey[j] = static_cast<int16_t>(k++);
+        }
+    }
+}
+
+void restorecomputerkeys() {
+    for (PLAYER *p : person)
+        if (p && p->controltype == 'C') std::copy(p->storekey, p->storekey + 8, p->pkey);
+}
+
+} // namespace
+
+void playgame() {
+    int players = 0;
+    for (PLAYER *p : person) {
+        if (!p) continue;
+        p->wins = 0;
+        p->tscore = 0;
+        p->trows = 0;
+        players++;
+    }
+    if (!players) {
+        print(SET, 30, 200, 500, "You need to set up at least one player.");
+        getch();
+        return;
+    }
+    swapcomputerkeys();
+    startkeyboard();
+    currenttune = static_cast<int16_t>(randint(numtunes));
+    for (currentround = 1; currentround <= totalrounds; currentround++) {
+        loadtune();
+        firstvictims();
+        prepgrids();
+        if (stressmode)
+            print(SET, 215, 20, maxy - 16, "R: %d (%lukb free)", currentround,
+                  static_cast<unsigned long>(farcoreleft() / 1000));
+        std::fill(std::begin(charbuffer), std::end(charbuffer), 0);
+        int alive;
+        do {
+            alive = gamesegment();
+            hushspeaker();
+        } while (alive);
+        hushspeaker();
+        if (roundover) roundover();
+    }
+    stopkeyboard();
+    restorecomputerkeys();
+}
+
+void playerinit(PLAYER *p) {
+    std::memset(p->spot, 0, sizeof p->spot);
+    std::copy(std::begin(specialgrid), std::end(specialgrid), p->specialgrid);
+    p->active.type = 255;
+    p->buffer.type = 255;
+    p->countmaster = p->countrate = startspeed;
+    p->alive = 1;
+    p->win = 0;
+    p->gridanimation = nullptr;
+    p->enemy = nullptr;
+    p->rows = 0;
+    setscore(p, 0);
+    p->lastscore = 0;
+    p->tainted = 0;
+    p->background = static_cast<int16_t>(randint(numbackgrounds));
+    p->afflicted = 0;
+    p->antedotes = 0;
+    p->accstore = p->computer_accuracy;
+    std::fill(std::begin(p->timer), std::end(p->timer), 0);
+    p->computer_counter = 0;
+    if (p->controltype == 'C') {
+        p->computer_counter = -1;
+        // Smarter computer players get specials that live shorter and come sooner.
+        int f = 19 - 2 * p->computer_smarts;
+        auto tenths = [f](int v) { return static_cast<int>(static_cast<int16_t>(f * v) / 10.0); };
+        p->special_lifetime = static_cast<uint16_t>(tenths(special_lifetime));
+        p->special_probability = static_cast<int16_t>(tenths(maxtime_to_special));
+    }
+}

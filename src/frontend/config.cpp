@@ -1,17 +1,144 @@
-// TODO(issue 9): placeholder until the configuration reader lands.
 #include "frontend/config.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/records.h"
+#include "pc/dos.h"
+#include "pc/dospath.h"
 
 MUSIC tune[100];
 int16_t numtunes;
-int16_t musicvolume = 50;
-int16_t musicon = 1;
-int16_t soundon = 1;
-int16_t soundtype = 1;
+int16_t musicvolume;
+int16_t musicon;
+int16_t soundon;
+int16_t soundtype;
 int16_t debug_lowdsp;
-uint16_t tetrissamplerate = 22000;
+uint16_t tetrissamplerate;
 int16_t hires;
-int16_t highscoreson = 1;
+int16_t highscoreson;
 char configfilename[20] = "tumblox.cfg";
 
-void readconfig() {}
-int isfilechar(int) { return 0; }
+void resetconfig() {
+    for (int i = 0; i < numtunes; i++) farfree(tune[i].name);
+    for (MUSIC &m : tune) m = MUSIC{};
+    numtunes = 0;
+    musicvolume = 50;
+    musicon = 1;
+    soundon = 1;
+    soundtype = 1;
+    debug_lowdsp = 0;
+    tetrissamplerate = 22000;
+    hires = 0;
+    highscoreson = 1;
+}
+
+namespace {
+
+const bool initialised = (resetconfig(), true);
+
+bool isalnumascii(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// The number that starts at the argument's first digit, in 16 bits as
+// the settings hold it; false when the argument has no digit.
+bool readnumber(const char *arg, uint16_t &value) {
+    while (*arg && !std::isdigit(static_cast<unsigned char>(*arg))) arg++;
+    if (!*arg) return false;
+    uint16_t v = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*arg)); arg++)
+        v = static_cast<uint16_t>(v * 10 + (*arg - '0'));
+    value = v;
+    return true;
+}
+
+void setnumber(const char *arg, int16_t &setting) {
+    uint16_t v;
+    if (readnumber(arg, v)) setting = static_cast<int16_t>(v);
+}
+
+void addtunes(const char *arg, char type) {
+    for (;;) {
+        while (*arg && !isalnumascii(*arg)) arg++;
+        if (!*arg) return;
+        const char *start = arg;
+        while (*arg && isfilechar(*arg)) arg++;
+        std::size_t length = static_cast<std::size_t>(arg - start);
+        if (*arg) arg++;  // the character that ends the name
+        if (numtunes >= 100) continue;
+        char *name = static_cast<char *>(farmalloc(static_cast<uint32_t>(length + 1)));
+        if (!name) continue;
+        std::memcpy(name, start, length);
+        name[length] = 0;
+        tune[numtunes].name = name;
+        tune[numtunes].type = type;
+        numtunes++;
+    }
+}
+
+// Game-play settings switch the high scores off as soon as they are met.
+void gameplay(const char *arg, int16_t &setting) {
+    highscoreson = 0;
+    setnumber(arg, setting);
+}
+
+void configline(const char *line) {
+    if (!isalnumascii(line[0])) return;
+    std::string keyword;
+    const char *p = line;
+    for (; isalnumascii(*p); p++) keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    const char *arg = *p ? p + 1 : p;
+
+    if (keyword == "MOD") addtunes(arg, 'O');
+    else if (keyword == "S3M") addtunes(arg, 'S');
+    else if (keyword == "MUSICVOLUME") {
+        setnumber(arg, musicvolume);
+        if (musicvolume < 0) musicvolume = 0;
+        if (musicvolume > 99) musicvolume = 99;
+    } else if (keyword == "STARTSPEED") gameplay(arg, startspeed);
+    else if (keyword == "FRAMESBETWEENSPEEDUPS") gameplay(arg, frames_per_speedup);
+    else if (keyword == "PERCENTSPEEDUP") {
+        highscoreson = 0;
+        uint16_t n;
+        if (readnumber(arg, n)) speedup = 1.0 - static_cast<int16_t>(n) / 100.0;
+    } else if (keyword == "SPECIALLIFETIME") gameplay(arg, special_lifetime);
+    else if (keyword == "MAXTIMETOSPECIAL") gameplay(arg, maxtime_to_special);
+    else if (keyword == "TETRISSPECIAL") gameplay(arg, tetrisspecial);
+    else if (keyword == "ANTEDOTEFREQUENCY") gameplay(arg, antedote_probability);
+    else if (keyword == "NUMROUNDS") setnumber(arg, totalrounds);
+    else if (keyword == "GAMESPEED") gameplay(arg, gamespeed);
+    else if (keyword == "NOSOUND") soundtype = 0;
+    else if (keyword == "PCSOUND") soundtype = 2;
+    else if (keyword == "SBSOUND") soundtype = 1;
+    else if (keyword == "SBVERSIONFIX") debug_lowdsp = 512;
+    else if (keyword == "SAMPLERATE") readnumber(arg, tetrissamplerate);
+    else if (keyword == "STRESSMODE") stressmode = 1;
+    else if (keyword == "SNAPSHOTMODE") snapshotmode = 1;
+    else if (keyword == "HIRES") hires = 1;
+    else {
+        textcolor(4);
+        cprintf("ERROR- Unknown option in config file: %s\n\r", keyword.c_str());
+    }
+}
+
+}  // namespace
+
+int isfilechar(int c) {
+    if (c > 0 && c < 128 && std::isalnum(c)) return 1;
+    return c != 0 && std::strchr("_^$~!#%&-{}@`'().:\\", c) != nullptr;
+}
+
+void readconfig() {
+    if (FILE *f = std::fopen(dospath(configfilename).c_str(), "r")) {
+        char buffer[999];
+        while (std::fgets(buffer, sizeof buffer, f)) {
+            buffer[std::strcspn(buffer, "\r\n")] = 0;
+            configline(buffer);
+        }
+        std::fclose(f);
+    }
+    textcolor(14);
+    cprintf("\n\nPress a key to start.\n");
+    getch();
+}

@@ -23,3 +23,6 @@ extern char configfilename[20];
 
 void readconfig();
 int isfilechar(int c);
+
+// Settings back to their program-start values, the playlist emptied (tests).
+void resetconfig();

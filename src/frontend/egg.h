@@ -14,3 +14,6 @@ extern int voidcolor;
 void egg2();
 void newdot(DOT *d);
 void movedot(DOT *d);
+
+// Back to the state before the first step (tests).
+void resetegg();

@@ -1,12 +1,310 @@
-// TODO(issue 10): placeholder until the end of round and high scores land.
 #include "frontend/hiscore.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "audio/music.h"
+#include "audio/timer.h"
+#include "engine/playgame.h"
+#include "engine/random.h"
+#include "engine/records.h"
+#include "engine/render.h"
+#include "engine/score.h"
+#include "frontend/config.h"
+#include "frontend/menu.h"
+#include "frontend/setup.h"
+#include "io/kbd.h"
+#include "io/text.h"
+#include "kit/kit.h"
+#include "pc/dos.h"
+#include "pc/dospath.h"
+#include "sfx/sfx.h"
 
 HISCORE *scores;
 
-HISCORE *newscore(const char *, int32_t, int16_t) { return nullptr; }
-void freescore(HISCORE *) {}
-uint32_t hihash(const char *, int32_t, int32_t, uint16_t) { return 0; }
-int insertscore(HISCORE **, HISCORE *) { return 101; }
-HISCORE *readscores() { return nullptr; }
-void writescores(HISCORE *) {}
-void endround() {}
+namespace {
+
+const char *const hiscorefile = "hiscores.dat";
+const char *const webaddress = "https://tumblox.example/scores";
+
+// The rank a player reached this round, kept in a hidden byte of its record.
+uint8_t &position(PLAYER *p) { return p->dummtdata[5]; }
+
+HISCORE *glork() { return newscore("Glork", 0, 0); }
+
+// Writes `bytes` to `name` through a temporary file renamed over it, so
+// the old file survives a failed write.
+void replacefile(const char *name, const std::string &bytes, const char *mode) {
+    std::string path = dospath(name);
+    std::string temp = path + ".new";
+    FILE *f = std::fopen(temp.c_str(), mode);
+    if (!f) return;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = (std::fclose(f) == 0) && written;
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+}
+
+void put(std::string &out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; i++) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+bool get(FILE *f, uint32_t &value, int bytes) {
+    value = 0;
+    for (int i = 0; i < bytes; i++) {
+        int c = std::fgetc(f);
+        if (c == EOF) return false;
+        value |= static_cast<uint32_t>(c) << (8 * i);
+    }
+    return true;
+}
+
+void fademusic() {
+    if (soundtype != 1 || numtunes == 0) return;
+    if (musictype == 'O' && mod_data) {
+        while (mod_volume > 0) {
+            mod_volume--;
+            MilliDelay(20);
+        }
+        ModCommand(1);
+        FreeMod(mod_data);
+        mod_data = nullptr;
+    } else if (musictype == 'S' && s3m_data) {
+        while (s3m_volume > 0) {
+            s3m_volume--;
+            MilliDelay(20);
+        }
+        S3MCommand(1);
+        FreeS3M(s3m_data);
+        s3m_data = nullptr;
+    }
+}
+
+void celebrate() {
+    if (soundtype == 1) {
+        for (int i = 0; i < 50; i++) {
+            dosound(randint(21), 100, randint(40) + 80);
+            MilliDelay(50);
+        }
+    } else if (soundtype == 2) {
+        for (int j = 0; j < 25; j++) {
+            pcsound(1000 + 100 * j);
+            MilliDelay(10);
+            nosound();
+            MilliDelay(90);
+        }
+    }
+}
+
+void firstplace(PLAYER *p) {
+    int wl = (maxx - 500) / 2, wt = (maxy - 200) / 2;
+    int32_t score = getscore(p);
+    int32_t rows = p->rows;
+    uint32_t code = hihash(nullptr, score, static_cast<int16_t>(rows), localkey);
+
+    drawbox(wl, wt, wl + 500, wt + 200, 2, 131, 1, 2);
+    print(1, 35, wl + 10, wt + 10, "All right %s!  You got the number 1 high score!\n", p->name);
+    print(1, 210, wl + 10, wt + 30,
+          " Show the world: compare your score with players\n"
+          "everywhere by entering it on the Tumblox web page,\n"
+          "%s\n"
+          "where the best of the best are listed.",
+          webaddress);
+    print(1, 226, wl + 10, wt + 100,
+          " You will need this information (saved in webscore.txt):\nScore: %ld\nRows: "
+          "%ld\nValidation code: %4.4X%8.8lX\n",
+          static_cast<long>(score), static_cast<long>(rows), localkey,
+          static_cast<unsigned long>(code));
+
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "High Score information.\nEnter this at %s\nScore: %ld\nRows: %ld\n"
+                  "Validation code: %4.4X%8.8lX\n",
+                  webaddress, static_cast<long>(score), static_cast<long>(rows), localkey,
+                  static_cast<unsigned long>(code));
+    replacefile("webscore.txt", text, "w");
+
+    celebrate();
+    MilliDelay(2000);
+    flushkey();
+    print(1, 229, wl + 60, wt + 175, "Press a key to continue.");
+    getscancode();
+}
+
+}  // namespace
+
+HISCORE *newscore(const char *name, int32_t score, int16_t rows) {
+    auto *hs = static_cast<HISCORE *>(farmalloc(sizeof(HISCORE)));
+    if (!hs) return nullptr;
+    std::size_t length = std::strlen(name);
+    hs->name = static_cast<char *>(farmalloc(static_cast<uint32_t>(length + 1)));
+    if (!hs->name) {
+        farfree(hs);
+        return nullptr;
+    }
+    std::memcpy(hs->name, name, length + 1);
+    hs->score = score;
+    hs->rows = rows;
+    hs->next = nullptr;
+    return hs;
+}
+
+void freescore(HISCORE *hs) {
+    farfree(hs->name);
+    farfree(hs);
+}
+
+// Each name character times a running counter, summed; mixed with the
+// score, the rows and rnum squared; masked and inverted.
+uint32_t hihash(const char *name, int32_t score, int32_t rows, uint16_t rnum) {
+    uint32_t sum = 0;
+    uint32_t counter = 0x1D3;
+    if (name)
+        for (const char *c = name; *c; c++, counter++) sum += static_cast<uint8_t>(*c) * counter;
+    uint32_t h = sum * 0x9E3779B1u;
+    h ^= static_cast<uint32_t>(score) * 0x85EBCA77u;
+    h += static_cast<uint32_t>(rows) * 0xC2B2AE3Du;
+    h ^= static_cast<uint32_t>(rnum) * rnum;
+    h ^= h >> 15;
+    return ~(h & 0x7FF3FDEFu);
+}
+
+int insertscore(HISCORE **head, HISCORE *hs) {
+    int pos = 1;
+    HISCORE **link = head;
+    while (*link && (*link)->score >= hs->score) {
+        if (++pos > 100) {
+            freescore(hs);
+            return 101;
+        }
+        link = &(*link)->next;
+    }
+    hs->next = *link;
+    *link = hs;
+    return pos;
+}
+
+HISCORE *readscores() {
+    HISCORE *list = nullptr;
+    if (FILE *f = std::fopen(dospath(hiscorefile).c_str(), "rb")) {
+        int n;
+        while ((n = std::fgetc(f)) != EOF) {
+            char name[257] = {};
+            uint32_t score, rows, rnum, check;
+            if (std::fread(name, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n))
+                break;
+            if (!get(f, score, 4) || !get(f, rows, 2) || !get(f, rnum, 2) || !get(f, check, 4))
+                break;
+            auto r = static_cast<int16_t>(rows);
+            if (hihash(name, static_cast<int32_t>(score), r, static_cast<uint16_t>(rnum)) != check)
+                continue;
+            HISCORE *hs = newscore(name, static_cast<int32_t>(score), r);
+            if (!hs) break;
+            insertscore(&list, hs);
+        }
+        std::fclose(f);
+    }
+    return list ? list : glork();
+}
+
+void writescores(HISCORE *hs) {
+    std::string out;
+    for (int i = 0; hs && i < 100; hs = hs->next, i++) {
+        std::size_t length = std::strlen(hs->name);
+        if (length > 254) length = 254;  // the length byte holds at most 255
+        auto rnum = static_cast<uint16_t>(randint(65534));
+        std::string name(hs->name, length);
+        put(out, static_cast<uint32_t>(length + 1), 1);
+        out += name;
+        out += '\0';
+        put(out, static_cast<uint32_t>(hs->score), 4);
+        put(out, static_cast<uint16_t>(hs->rows), 2);
+        put(out, rnum, 2);
+        put(out, hihash(name.c_str(), hs->score, hs->rows, rnum), 4);
+    }
+    replacefile(hiscorefile, out, "wb");
+}
+
+void endround() {
+    nosound();
+    fademusic();
+
+    int filled = 0, ranked = 0;
+    bool changed = false;
+    for (PLAYER *p : person) {
+        if (!p) continue;
+        filled++;
+        p->computer_accuracy = p->accstore;
+        p->afflicted = 0;
+        p->tscore += getscore(p);
+        p->trows += p->rows;
+        position(p) = 0;
+        if (p->controltype != 'H' || !highscoreson || p->tainted) continue;
+        HISCORE *hs = newscore(p->name, getscore(p), static_cast<int16_t>(p->rows));
+        if (!hs) continue;
+        int pos = insertscore(&scores, hs);
+        if (pos > 100) continue;
+        position(p) = static_cast<uint8_t>(pos);
+        changed = true;
+        ranked++;
+        if (pos == 1 && !slowcomputer) firstplace(p);
+    }
+    if (changed) writescores(scores);
+
+    PLAYER *victor = nullptr;
+    for (PLAYER *p : person)
+        if (p && p->win) {
+            victor = p;
+            p->wins++;
+            break;
+        }
+
+    int lines = 8 + filled + ranked + (changed ? 1 : 0);
+    int left = (maxx - 600) / 2, top = (maxy - 20 * lines) / 2;
+    drawbox(left, top, left + 600, top + 20 * lines, 5, 104, 0, 6);
+    int x = left + 10, y = top + 10;
+    print(1, 226, x, y, "END OF ROUND %d out of %d.", currentround, totalrounds);
+    y += 20;
+    print(1, 35, x, y, "The victor is: %s", victor ? victor->name : "** Nobody **");
+    y += 30;
+    print(1, 226, x, y, " PLAYER");
+    print(1, 226, x + 150, y, "SCORE (TOTAL)");
+    print(1, 226, x + 300, y, "ROWS (TOTAL)");
+    print(1, 226, x + 450, y, "TOTAL WINS");
+    y += 20;
+    for (PLAYER *p : person) {
+        if (!p) continue;
+        print(1, 210, x + 10, y, "%s", p->name);
+        print(1, 210, x + 150, y, "%ld (%ld)", static_cast<long>(getscore(p)),
+              static_cast<long>(p->tscore));
+        print(1, 210, x + 300, y, "%ld (%ld)", static_cast<long>(p->rows),
+              static_cast<long>(p->trows));
+        print(1, 210, x + 490, y, "%d", p->wins);
+        y += 16;
+    }
+    y += 20;
+    if (changed) {
+        print(1, 35, x, y, "PLAYERS WITH HIGH SCORES");
+        y += 20;
+        for (PLAYER *p : person) {
+            if (!p || position(p) < 1 || position(p) > 100) continue;
+            print(1, 231, x + 10, y, "%s", p->name);
+            print(1, 210, x + 150, y, "(position %d)", position(p));
+            y += 16;
+        }
+        y += 20;
+    }
+
+    if (stressmode == 0) {
+        MilliDelay(500);
+        flushkey();
+        print(1, 226, x + 130, y, "Press virtually any key to continue.\n    ('Q' will end the game.)");
+        if (getscancode() == 16) currentround = totalrounds;
+    } else {
+        flushkey();
+        if (stressmode == 2) {
+            currentround = totalrounds;
+            stressmode = 1;
+        }
+    }
+}

@@ -1,10 +1,272 @@
-// TODO(issue 9): placeholder until the roster and player file land.
 #include "frontend/roster.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "computer/computer.h"
+#include "audio/timer.h"
+#include "engine/random.h"
+#include "frontend/menu.h"
+#include "io/kbd.h"
+#include "io/text.h"
+#include "sfx/sfx.h"
+#include "kit/kit.h"
+#include "pc/dos.h"
+#include "pc/dospath.h"
 
 const char *playerfile = "players.cfg";
 
-PLAYER *newplayer(int) { return nullptr; }
-void readplayerconfig() {}
-void writeplayerconfig() {}
-void playersetup() {}
-void defineplayer(int) {}
+namespace {
+
+const int16_t defaultkeys[8] = {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F};
+
+void setsmarts(PLAYER *p, int smarts) {
+    if (smarts < 0) smarts = 0;
+    if (smarts > 9) smarts = 9;
+    p->computer_smarts = static_cast<int16_t>(smarts);
+    p->computer_speed = cspeed[smarts];
+    p->computer_accuracy = caccuracy[smarts];
+}
+
+// The name is the rest of the line after "NAME ", without the line end.
+void readname(PLAYER *p, const char *line) {
+    std::string name(line);
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    name = name.size() > 5 ? name.substr(5) : std::string();
+    std::snprintf(p->name, sizeof p->name, "%s", name.c_str());
+}
+
+void readkeys(PLAYER *p, const char *line) {
+    char word[256];
+    unsigned key[8];
+    int n = std::sscanf(line, "%255s %X %X %X %X %X %X %X %X", word, &key[0], &key[1], &key[2],
+                        &key[3], &key[4], &key[5], &key[6], &key[7]);
+    // A key code indexes the 256 press counters; anything larger is not a key.
+    for (int i = 0; i < n - 1; i++)
+        if (key[i] <= 0xFF) p->pkey[i] = static_cast<int16_t>(key[i]);
+}
+
+bool readint(const char *line, int &value) {
+    char word[256];
+    return std::sscanf(line, "%255s %d", word, &value) == 2;
+}
+
+}  // namespace
+
+PLAYER *newplayer(int num) {
+    auto *p = static_cast<PLAYER *>(farmalloc(sizeof(PLAYER)));
+    if (!p) return nullptr;
+    std::memset(p, 0, sizeof *p);
+    p->bw = block_width;
+    p->bh = block_height;
+    std::snprintf(p->name, sizeof p->name, "%s", names[randint(13)]);
+    p->controltype = 'H';
+    p->computer_counter = 0;
+    p->special_probability = maxtime_to_special;
+    p->special_lifetime = static_cast<uint16_t>(special_lifetime);
+    p->special_counter = 0;
+    std::memcpy(p->pkey, defaultkeys, sizeof p->pkey);
+    setsmarts(p, 0);
+    p->plaindraw = 0;
+    p->gridx = static_cast<int16_t>(200 * num + (maxx - 800) / 2 + 5);
+    p->gridy = static_cast<int16_t>((maxy - 600) / 2 + 5);
+    return p;
+}
+
+void readplayerconfig() {
+    FILE *f = std::fopen(dospath(playerfile).c_str(), "r");
+    if (!f) return;
+    int slot = 0;
+    PLAYER *current = nullptr;
+    char line[255];
+    while (std::fgets(line, sizeof line, f)) {
+        int value;
+        if (std::strstr(line, "PLAYER")) {
+            if (readint(line, value)) slot = value;
+            current = nullptr;
+            if (slot < 0 || slot > 3) continue;
+            if (!person[slot]) person[slot] = newplayer(slot);
+            current = person[slot];
+        } else if (!current) {
+            continue;
+        } else if (std::strstr(line, "NAME")) {
+            readname(current, line);
+        } else if (std::strstr(line, "CONTROLTYPE")) {
+            char word[256], type;
+            if (std::sscanf(line, "%255s %c", word, &type) == 2) current->controltype = type;
+        } else if (std::strstr(line, "KEYS")) {
+            readkeys(current, line);
+        } else if (std::strstr(line, "SMARTS")) {
+            if (readint(line, value)) setsmarts(current, value);
+        } else if (std::strstr(line, "ACCURACY")) {
+            if (readint(line, value)) current->computer_accuracy = static_cast<int16_t>(value);
+        }
+    }
+    std::fclose(f);
+}
+
+// Written beside the old file and renamed over it, so a failed save
+// never loses the roster on disk.
+void writeplayerconfig() {
+    std::string path = dospath(playerfile);
+    std::string temp = path + ".new";
+    FILE *f = std::fopen(temp.c_str(), "w");
+    if (!f) return;
+    for (int i = 0; i < 4; i++) {
+        PLAYER *p = person[i];
+        if (!p) continue;
+        std::fprintf(f, "PLAYER %d\nNAME %s\nCONTROLTYPE %c\nKEYS", i, p->name, p->controltype);
+        for (int16_t key : p->pkey) std::fprintf(f, " %X", key);
+        std::fprintf(f, "\nSMARTS %d\n", p->computer_smarts);
+    }
+    bool written = std::ferror(f) == 0;
+    written = (std::fclose(f) == 0) && written;
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+}
+
+namespace {
+
+bool leaves(int code) { return code == 27 || code == 'q' || code == 'Q'; }
+bool chooses(int code) { return code == ' ' || code == 13; }
+
+// Animates the arrow at (x, y) until a key waits; then clicks and reads it.
+int arrowkey(int x, int y) {
+    while (!kbhit()) {
+        drawarrow(x, y);
+        MilliDelay(30);
+    }
+    menuclicksound(500);
+    return menukey();
+}
+
+const char *const keylabels[8] = {
+    "Key controls: Left: %s", "             Right: %s", "              Down: %s",
+    "              Drop: %s", "       Rotate Left: %s", "      Rotate Right: %s",
+    "     Change Victim: %s", "      Use Antedote: %s"};
+const char *const keyprompts[8] = {
+    "Key to Move Left:",    "Key to Move Right:",    "Key to Move Down:",     "Key to Drop:",
+    "Key to Rotate Left:", "Key to Rotate Right:", "Key to Change Victim:", "Key to Use Antedote:"};
+
+void drawplayer(PLAYER *p, int x, int y) {
+    drwfillbox(1, 0, 0, y - 50, x + 370, maxy);
+    bool computer = p->controltype == 'C';
+    print(1, 230, x, y, "Name:          %s", p->name);
+    print(1, 230, x, y + 20, "Controltype:   %s", computer ? "Computer" : "Human   ");
+    for (int i = 0; i < 8; i++) {
+        const char *name = p->pkey[i] >= 0 && p->pkey[i] < 157 ? scancodename[p->pkey[i]] : nullptr;
+        print(1, computer ? 224 : 230, x, y + 40 + 20 * i, keylabels[i], name ? name : "?");
+    }
+    print(1, computer ? 230 : 224, x, y + 200, "Intelligence:         [%d]  %s   ",
+          p->computer_smarts + 1, ctypes[p->computer_smarts]);
+    print(1, 30, x, y + 220, "Delete this Player");
+    print(1, 30, x, y + 240, "Done -> Go back");
+}
+
+void capturekeys(PLAYER *p, int x, int y) {
+    startkeyboard();
+    for (int i = 0; i < 8; i++) {
+        drwfillbox(1, 0, x, y + 300, x + 300, y + 320);
+        print(1, 231, x, y + 300, "%s", keyprompts[i]);
+        p->pkey[i] = getscancode();
+    }
+    stopkeyboard();
+}
+
+void drawroster(int x0, int y0) {
+    drwfillbox(1, 0, 0, y0 - 100, x0 + 380, maxy);
+    print(1, 180, x0, y0, "SLOT");
+    print(1, 180, x0 + 40, y0, "PLAYER");
+    print(1, 180, x0 + 160, y0, "TYPE");
+    drwline(1, 180, x0, y0 + 18, x0 + 230, y0 + 18);
+    for (int i = 0; i < 4; i++) {
+        int y = y0 + 20 + 20 * i;
+        if (!person[i]) {
+            print(1, 35, x0, y, "%d)  >>EMPTY<<", i + 1);
+            continue;
+        }
+        print(1, 35, x0, y, "%d)   %s", i + 1, person[i]->name);
+        print(1, 35, x0 + 160, y, person[i]->controltype == 'C' ? "Computer " : "Human     ");
+    }
+    print(1, 35, x0, y0 + 100, "Number of rounds: %d", totalrounds);
+    print(1, 35, x0, y0 + 120, "Save player configuration.");
+    print(1, 210, x0, y0 + 140, "Done");
+}
+
+}  // namespace
+
+void playersetup() {
+    const int x0 = (maxx - 800) / 2 + 140, y0 = (maxy - 600) / 2 + 260;
+    int choice = 0;
+    bool redraw = true;
+    for (;;) {
+        if (redraw) drawroster(x0, y0);
+        redraw = false;
+        int code = arrowkey(x0 - 25, y0 + 20 + 20 * choice);
+        if (leaves(code)) return;
+        if (code == 'H' || code == 'P') {
+            blkput(SET, x0 - 25, y0 + 20 + 20 * choice, shape[0]);
+            choice = (choice + (code == 'H' ? 6 : 1)) % 7;
+        } else if (chooses(code)) {
+            if (choice <= 3) {
+                defineplayer(choice);
+                redraw = true;
+            } else if (choice == 4) {
+                char text[12] = "";
+                getinput(x0, y0 + 180, 231, 0, "Enter number of rounds: ", text, 11);
+                totalrounds = static_cast<int16_t>(std::strtol(text, nullptr, 10));
+                redraw = true;
+            } else if (choice == 5) {
+                writeplayerconfig();
+            } else {
+                return;
+            }
+        }
+    }
+}
+
+void defineplayer(int num) {
+    const int x = (maxx - 800) / 2 + 150, y = (maxy - 600) / 2 + 200;
+    if (!person[num]) person[num] = newplayer(num);
+    PLAYER *p = person[num];
+    if (!p) return;
+    int choice = 0;
+    bool redraw = true;
+    for (;;) {
+        if (redraw) drawplayer(p, x, y);
+        redraw = false;
+        int code = arrowkey(x - 25, y + 20 * choice);
+        if (leaves(code)) return;
+        if (code == 'H' || code == 'P') {
+            blkput(SET, x - 25, y + 20 * choice, shape[0]);
+            if (code == 'H') choice = choice == 10 ? 2 : choice == 0 ? 12 : choice - 1;
+            else choice = choice == 2 ? 10 : choice == 12 ? 0 : choice + 1;
+        } else if (chooses(code)) {
+            switch (choice) {
+            case 0: {
+                char text[16] = "";
+                getinput(x, y + 300, 231, 0, "Enter player name: ", text, 15);
+                std::snprintf(p->name, sizeof p->name, "%s", text);
+                break;
+            }
+            case 1:
+                p->controltype = p->controltype == 'H' ? 'C' : 'H';
+                break;
+            case 2:
+                capturekeys(p, x, y);
+                break;
+            case 10:
+                setsmarts(p, (p->computer_smarts + 1) % 10);
+                break;
+            case 11:
+                farfree(p);
+                person[num] = nullptr;
+                return;
+            default:
+                return;
+            }
+            redraw = true;
+        }
+    }
+}

@@ -8,3 +8,6 @@ extern int16_t slowcomputer;
 
 void setup();
 uint16_t speedtest();
+
+// Whether five speed-test counts, summed in 16 bits, make a slow machine.
+int isslow(uint16_t sum);

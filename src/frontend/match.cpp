@@ -1,0 +1,170 @@
+#include "frontend/match.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+#include "computer/computer.h"
+#include "engine/pieces.h"
+#include "engine/playgame.h"
+#include "engine/random.h"
+#include "engine/records.h"
+#include "engine/score.h"
+#include "frontend/config.h"
+#include "kit/kit.h"
+
+namespace {
+
+MATCH *current;
+std::FILE *output;
+uint32_t roundstart;
+
+const char *slotname(const MATCHSLOT &s) {
+    static const char *const computers[10] = {"C0", "C1", "C2", "C3", "C4",
+                                              "C5", "C6", "C7", "C8", "C9"};
+    return s.controltype == 'C' ? computers[s.smarts] : "H";
+}
+
+// A player of the line-up, with the defaults of a new player in its slot.
+std::unique_ptr<PLAYER> lineupplayer(int slot, const MATCHSLOT &s) {
+    static const int16_t defaultkeys[8] = {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F};
+    auto p = std::make_unique<PLAYER>();
+    p->bw = block_width;
+    p->bh = block_height;
+    std::snprintf(p->name, sizeof p->name, "%s slot %d", slotname(s), slot + 1);
+    p->controltype = s.controltype;
+    p->special_probability = maxtime_to_special;
+    p->special_lifetime = static_cast<uint16_t>(special_lifetime);
+    std::memcpy(p->pkey, defaultkeys, sizeof p->pkey);
+    p->computer_smarts = s.smarts;
+    p->computer_speed = cspeed[s.smarts];
+    p->computer_accuracy = caccuracy[s.smarts];
+    p->gridx = static_cast<int16_t>(200 * slot + (maxx - 800) / 2 + 5);
+    p->gridy = static_cast<int16_t>((maxy - 600) / 2 + 5);
+    return p;
+}
+
+// One line per player in the line-up.
+void printlines(std::FILE *out, const MATCH *m, const MATCHLINE *line) {
+    for (int i = 0; i < 4; i++) {
+        if (!m->slot[i].controltype) continue;
+        std::fprintf(out, "  slot %d %-2s  score %8lld  rows %5lld  wins %d\n", i + 1,
+                     slotname(m->slot[i]), static_cast<long long>(line[i].score),
+                     static_cast<long long>(line[i].rows), line[i].wins);
+    }
+}
+
+// Collects the round that just ended, before the next one resets the players.
+void collectround() {
+    MATCHROUND r{};
+    r.victor = -1;
+    r.frames = current_frame - roundstart;
+    roundstart = current_frame;
+    for (int i = 0; i < 4; i++) {
+        PLAYER *p = person[i];
+        if (!p) continue;
+        if (p->win && r.victor < 0) r.victor = i;
+        r.line[i] = {getscore(p), p->rows, 0};
+    }
+    if (r.victor >= 0) r.line[r.victor].wins = 1;
+    for (int i = 0; i < 4; i++) {
+        current->totals[i].score += r.line[i].score;
+        current->totals[i].rows += r.line[i].rows;
+        current->totals[i].wins += r.line[i].wins;
+    }
+    current->rounds.push_back(r);
+    if (!output) return;
+
+    std::fprintf(output, "round %zu: ", current->rounds.size());
+    if (r.victor < 0)
+        std::fprintf(output, "no victor");
+    else
+        std::fprintf(output, "victor slot %d (%s)", r.victor + 1,
+                     slotname(current->slot[r.victor]));
+    std::fprintf(output, ", %u frames\n", r.frames);
+    printlines(output, current, r.line);
+}
+
+} // namespace
+
+int parselineup(const char *spec, MATCH *m, char *err, int errsize) {
+    *m = MATCH{};
+    int slot = 0;
+    int players = 0;
+    for (const char *s = spec;; slot++) {
+        const char *end = std::strchr(s, ',');
+        size_t len = end ? static_cast<size_t>(end - s) : std::strlen(s);
+        if (slot == 4) {
+            std::snprintf(err, static_cast<size_t>(errsize), "more than four players in \"%s\"",
+                          spec);
+            return 0;
+        }
+        MATCHSLOT &ms = m->slot[slot];
+        if (len == 1 && (s[0] == 'H' || s[0] == 'h')) {
+            ms.controltype = 'H';
+        } else if (len == 2 && (s[0] == 'C' || s[0] == 'c') && s[1] >= '0' && s[1] <= '9') {
+            ms.controltype = 'C';
+            ms.smarts = static_cast<int16_t>(s[1] - '0');
+        } else if (!(len == 0 || (len == 1 && s[0] == '-'))) {
+            std::snprintf(err, static_cast<size_t>(errsize),
+                          "bad player \"%.*s\": use C0..C9 for a computer, H for a human, - for "
+                          "an empty slot",
+                          static_cast<int>(len), s);
+            return 0;
+        }
+        if (ms.controltype) players++;
+        if (!end) break;
+        s = end + 1;
+    }
+    if (!players) {
+        std::snprintf(err, static_cast<size_t>(errsize), "no players in \"%s\"", spec);
+        return 0;
+    }
+    return 1;
+}
+
+int playmatch(MATCH *m, int rounds, uint32_t seed, std::FILE *out) {
+    PLAYER *saved[4];
+    std::copy(std::begin(person), std::end(person), saved);
+    const int16_t savedstress = stressmode, savedrounds = totalrounds, savedhigh = highscoreson;
+
+    std::unique_ptr<PLAYER> players[4];
+    for (int i = 0; i < 4; i++) {
+        person[i] = nullptr;
+        if (m->slot[i].controltype) {
+            players[i] = lineupplayer(i, m->slot[i]);
+            person[i] = players[i].get();
+        }
+    }
+    m->rounds.clear();
+    std::fill(std::begin(m->totals), std::end(m->totals), MATCHLINE{});
+
+    // A match starts as a fresh program run would, so a seed names a game.
+    seedrandom(seed);
+    current_frame = 0;
+    std::fill(std::begin(last_pick), std::end(last_pick), 2);
+    stressmode = 1;
+    highscoreson = 0;
+    totalrounds = static_cast<int16_t>(rounds);
+    current = m;
+    output = out;
+    roundstart = current_frame;
+    roundover = collectround;
+
+    playgame();
+
+    roundover = nullptr;
+    current = nullptr;
+    output = nullptr;
+    std::copy(std::begin(saved), std::end(saved), person);
+    stressmode = savedstress;
+    totalrounds = savedrounds;
+    highscoreson = savedhigh;
+
+    if (out) {
+        std::fprintf(out, "totals after %zu rounds:\n", m->rounds.size());
+        printlines(out, m, m->totals);
+    }
+    return static_cast<int>(m->rounds.size());
+}

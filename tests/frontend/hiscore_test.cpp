@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/records.h"
+#include "engine/score.h"
+#include "frontend/config.h"
+#include "frontend/hiscore.h"
+#include "frontend/setup.h"
+#include "io/kbd.h"
+#include "pc/machine.h"
+#include "scratchdir.h"
+
+namespace {
+
+std::vector<std::pair<std::string, int32_t>> entries(HISCORE *hs) {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (; hs; hs = hs->next) out.emplace_back(hs->name, hs->score);
+    return out;
+}
+
+void freelist(HISCORE *&hs) {
+    while (hs) {
+        HISCORE *next = hs->next;
+        freescore(hs);
+        hs = next;
+    }
+}
+
+class HiScores : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        pc::reset();
+        resetrecords();
+        resetconfig();
+    }
+    void TearDown() override {
+        freelist(list);
+        freelist(scores);
+        for (PLAYER *&p : person) {
+            delete p;
+            p = nullptr;
+        }
+        ScratchDir::TearDown();
+    }
+    HISCORE *list = nullptr;
+};
+
+TEST_F(HiScores, InsertKeepsOrderAndPutsTiesAfter) {
+    EXPECT_EQ(insertscore(&list, newscore("a", 500, 1)), 1);
+    EXPECT_EQ(insertscore(&list, newscore("b", 900, 2)), 1);
+    EXPECT_EQ(insertscore(&list, newscore("c", 900, 3)), 2);
+    EXPECT_EQ(insertscore(&list, newscore("d", 100, 4)), 4);
+    using E = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(entries(list), (E{{"b", 900}, {"c", 900}, {"a", 500}, {"d", 100}}));
+}
+
+TEST_F(HiScores, OnlyAHundredPlaces) {
+    for (int i = 0; i < 100; i++) ASSERT_EQ(insertscore(&list, newscore("x", 1000 - i, 0)), i + 1);
+    EXPECT_EQ(insertscore(&list, newscore("late", 901, 0)), 101);
+    EXPECT_EQ(insertscore(&list, newscore("tie", 1000, 0)), 2);
+    EXPECT_EQ(entries(list).size(), 101u);
+}
+
+TEST_F(HiScores, HashIsFixedAndSensitive) {
+    uint32_t h = hihash("Ann", 1234, 12, 77);
+    EXPECT_EQ(h, hihash("Ann", 1234, 12, 77));
+    EXPECT_NE(h, hihash("Anm", 1234, 12, 77));
+    EXPECT_NE(h, hihash("Ann", 1235, 12, 77));
+    EXPECT_NE(h, hihash("Ann", 1234, 13, 77));
+    EXPECT_NE(h, hihash("Ann", 1234, 12, 78));
+    EXPECT_NE(hihash(nullptr, 5, 5, 5), hihash("", 5, 5, 6));
+}
+
+TEST_F(HiScores, WriteAndReadBack) {
+    for (int i = 0; i < 120; i++)
+        insertscore(&list, newscore(("p" + std::to_string(i)).c_str(), 5000 - i, static_cast<int16_t>(i)));
+    writescores(list);
+    HISCORE *back = readscores();
+    auto read = entries(back);
+    freelist(back);
+    ASSERT_EQ(read.size(), 100u);
+    EXPECT_EQ(read.front(), (std::pair<std::string, int32_t>{"p0", 5000}));
+    EXPECT_EQ(read.back(), (std::pair<std::string, int32_t>{"p99", 4901}));
+}
+
+TEST_F(HiScores, MissingOrDamagedFiles) {
+    HISCORE *hs = readscores();
+    EXPECT_EQ(entries(hs), (std::vector<std::pair<std::string, int32_t>>{{"Glork", 0}}));
+    freelist(hs);
+
+    insertscore(&list, newscore("first", 300, 1));
+    insertscore(&list, newscore("second", 200, 2));
+    insertscore(&list, newscore("third", 100, 3));
+    writescores(list);
+    std::string file = readfile("hiscores.dat");
+    ASSERT_EQ(file.size(), 3 * 13u + 6 + 7 + 6);
+
+    // One changed byte in the second record's score drops that record only.
+    std::string edited = file;
+    edited[19 + 8] ^= 1;
+    writefile("hiscores.dat", edited);
+    hs = readscores();
+    EXPECT_EQ(entries(hs), (std::vector<std::pair<std::string, int32_t>>{{"first", 300}, {"third", 100}}));
+    freelist(hs);
+
+    // A truncated file keeps the records before the damage.
+    for (std::size_t cut : {file.size() - 1, std::size_t{25}, std::size_t{1}}) {
+        writefile("hiscores.dat", file.substr(0, cut));
+        hs = readscores();
+        EXPECT_EQ(entries(hs).front().first, cut > 19 ? "first" : "Glork") << cut;
+        freelist(hs);
+    }
+
+    writefile("hiscores.dat", "");
+    hs = readscores();
+    EXPECT_EQ(entries(hs).front().first, "Glork");
+    freelist(hs);
+
+    std::string garbage;
+    uint32_t x = 7;
+    for (int i = 0; i < 30000; i++) {
+        x = x * 1103515245u + 12345u;
+        garbage += static_cast<char>(x >> 24);
+    }
+    writefile("hiscores.dat", garbage);
+    hs = readscores();
+    EXPECT_FALSE(entries(hs).empty());
+    freelist(hs);
+}
+
+// A round's end in test mode: who enters the table, totals, the victor.
+class RoundEnd : public HiScores {
+  protected:
+    void SetUp() override {
+        HiScores::SetUp();
+        slowcomputer = 0;
+        startkeyboard();
+    }
+    void TearDown() override {
+        stopkeyboard();
+        HiScores::TearDown();
+    }
+    // Presses Q a few virtual seconds from now, after any waits of the box.
+    static void pressqlater() {
+        pc::schedule(pc::now() + 5 * uint64_t{pc::pit_hz}, [] {
+            pc::feed_keyboard(0x10);
+            pc::feed_keyboard(0x90);
+        });
+    }
+    PLAYER *add(int slot, char type, int32_t score, const char *name) {
+        auto *p = new PLAYER{};
+        std::strcpy(p->name, name);
+        p->controltype = type;
+        setscore(p, score);
+        p->rows = 3;
+        person[slot] = p;
+        return p;
+    }
+};
+
+TEST_F(RoundEnd, WhoEntersTheTable) {
+    stressmode = 1;
+    slowcomputer = 1;
+    scores = newscore("Glork", 0, 0);
+    PLAYER *human = add(0, 'H', 700, "Hu");
+    PLAYER *robot = add(1, 'C', 900, "Robo");
+    PLAYER *cheat = add(2, 'H', 800, "Cheat");
+    cheat->tainted = 1;
+    PLAYER *second = add(3, 'H', 700, "Two");
+    robot->win = 1;
+    endround();
+    using E = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(entries(scores), (E{{"Hu", 700}, {"Two", 700}, {"Glork", 0}}));
+    EXPECT_EQ(human->dummtdata[5], 1);
+    EXPECT_EQ(second->dummtdata[5], 2);
+    EXPECT_EQ(robot->dummtdata[5], 0);
+    EXPECT_EQ(robot->wins, 1);
+    EXPECT_EQ(human->tscore, 700);
+    EXPECT_EQ(human->trows, 3);
+    // Saved, but with a slow computer no first-place record is written.
+    EXPECT_FALSE(readfile("hiscores.dat").empty());
+    EXPECT_TRUE(readfile("webscore.txt").empty());
+
+    highscoreson = 0;
+    endround();
+    EXPECT_EQ(entries(scores).size(), 3u);
+    EXPECT_EQ(human->tscore, 1400);
+}
+
+TEST_F(RoundEnd, FirstPlaceWritesTheWebScore) {
+    stressmode = 1;
+    scores = newscore("Glork", 0, 0);
+    add(0, 'H', 4321, "Ace")->rows = 70000;
+    pressqlater();
+    endround();
+    std::string web = readfile("webscore.txt");
+    EXPECT_EQ(web.rfind("High Score information.\nEnter this at ", 0), 0u);
+    EXPECT_NE(web.find("\nScore: 4321\nRows: 70000\nValidation code: "), std::string::npos);
+}
+
+TEST_F(RoundEnd, StressModeTwoEndsTheGame) {
+    stressmode = 2;
+    scores = newscore("Glork", 0, 0);
+    totalrounds = 5;
+    currentround = 2;
+    add(0, 'C', 1, "Bot");
+    endround();
+    EXPECT_EQ(currentround, 5);
+    EXPECT_EQ(stressmode, 1);
+}
+
+}  // namespace
