@@ -43,21 +43,20 @@ constexpr uint32_t crazyivan = 0x10;
 constexpr uint32_t zeevirus = 0x20;
 constexpr uint32_t psycho = 0x40;
 
-uint8_t &counter(int code) {
-    return charbuffer[static_cast<uint8_t>(code)];
+// A key code outside the table has no counter and is never pressed.
+bool iskey(int code) {
+    return code >= 0 && code < 256;
 }
 
 // One more press; a counter that is full stays full.
 void press(int code) {
-    uint8_t &c = counter(code);
-    if (c < 255) c++;
+    if (iskey(code) && charbuffer[code] < 255) charbuffer[code]++;
 }
 
 // Takes one press off; false when none was waiting.
 bool takepress(int code) {
-    uint8_t &c = counter(code);
-    if (!c) return false;
-    c--;
+    if (!iskey(code) || !charbuffer[code]) return false;
+    charbuffer[code]--;
     return true;
 }
 
@@ -418,7 +417,7 @@ int gamesegment() {
     current_frame++;
     while (scankeyhit()) press(getscancode());
 
-    if (counter(key_esc)) {
+    if (charbuffer[key_esc]) {
         if (paused) unpause();
         turbo = 0;
         takepress(key_esc);
@@ -442,13 +441,13 @@ int gamesegment() {
         playerturn(p, i);
     }
 
-    if (stressmode && counter(key_one)) {
-        counter(key_one) = 0;
+    if (stressmode && charbuffer[key_one]) {
+        charbuffer[key_one] = 0;
         pcount = 0;
         stressmode = 2;
     }
-    if (snapshotmode && counter(key_f5)) {
-        counter(key_f5) = 0;
+    if (snapshotmode && charbuffer[key_f5]) {
+        charbuffer[key_f5] = 0;
         disable();
         pcxmake(0, 0, maxx, maxy, "zampic.pcx");
         enable();

@@ -98,24 +98,12 @@ void loadtune() {
     }
 }
 
-// Each player's first victim is the next occupied slot after its own.
-void firstvictims() {
-    for (int i = 0; i < 4; i++) {
-        PLAYER *p = person[i];
-        if (!p) continue;
-        playerinit(p);
-        for (int j = i; !p->enemy;) {
-            j = (j + 1) % 4;
-            p->enemy = person[j];
-        }
-    }
-}
-
 void hushspeaker() {
     if (soundtype == 2) nosound();
 }
 
-// Computer players press codes of their own, 120 and up, during a game.
+} // namespace
+
 void swapcomputerkeys() {
     int k = 120;
     for (PLAYER *p : person) {
@@ -131,8 +119,6 @@ void restorecomputerkeys() {
     for (PLAYER *p : person)
         if (p && p->controltype == 'C') std::copy(p->storekey, p->storekey + 8, p->pkey);
 }
-
-} // namespace
 
 void playgame() {
     int players = 0;
@@ -153,12 +139,7 @@ void playgame() {
     currenttune = static_cast<int16_t>(randint(numtunes));
     for (currentround = 1; currentround <= totalrounds; currentround++) {
         loadtune();
-        firstvictims();
-        prepgrids();
-        if (stressmode)
-            print(SET, 215, 20, maxy - 16, "R: %d (%lukb free)", currentround,
-                  static_cast<unsigned long>(farcoreleft() / 1000));
-        std::fill(std::begin(charbuffer), std::end(charbuffer), 0);
+        startround();
         int alive;
         do {
             alive = gamesegment();
@@ -169,6 +150,25 @@ void playgame() {
     }
     stopkeyboard();
     restorecomputerkeys();
+}
+
+// Each player's first victim is the next occupied slot after its own; a
+// player alone gets itself, which the game segment turns into nobody.
+void startround() {
+    for (int i = 0; i < 4; i++) {
+        PLAYER *p = person[i];
+        if (!p) continue;
+        playerinit(p);
+        for (int j = i; !p->enemy;) {
+            j = (j + 1) % 4;
+            p->enemy = person[j];
+        }
+    }
+    prepgrids();
+    if (stressmode)
+        print(SET, 215, 20, maxy - 16, "R: %d (%lukb free)", currentround,
+              static_cast<unsigned long>(farcoreleft() / 1000));
+    std::fill(std::begin(charbuffer), std::end(charbuffer), 0);
 }
 
 void playerinit(PLAYER *p) {

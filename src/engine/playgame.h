@@ -9,6 +9,13 @@ extern char musictype;
 void gamemain();  // the program: set-up, menu, shutdown
 void playgame();
 void playerinit(PLAYER *p);
+// Computer players press codes of their own, 120 and up in slot order,
+// while a game runs; their own keys are parked in storekey.
+void swapcomputerkeys();
+void restorecomputerkeys();
+// A new round for the players in the slots: reset, first victims, pits
+// drawn, press counters cleared.
+void startround();
 
 // Called after each round of playgame, before the next round resets the
 // players (headless matches read the round's results here); null by default.

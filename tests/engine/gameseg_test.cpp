@@ -1,0 +1,689 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio/music.h"
+#include "engine/score.h"
+#include "specials/animations.h"
+#include "support/players.h"
+
+using namespace testplayers;
+
+namespace {
+
+constexpr int kLeft = 0, kRight = 1, kDown = 2, kDrop = 3, kRotL = 4, kRotR = 5, kVictim = 6,
+              kAntidote = 7;
+
+class GameSegment : public ::testing::Test {
+  protected:
+    void SetUp() override { resetengine(7); }
+
+    // Puts a fresh piece at a place and keeps gravity away for a while.
+    static void place(PLAYER *p, int type, int rotation, int px, int py, int count = 500) {
+        generatepiece(&p->active, static_cast<uint8_t>(type));
+        p->active.rotation = static_cast<uint8_t>(rotation);
+        p->px = static_cast<int16_t>(px);
+        p->py = static_cast<int16_t>(py);
+        p->count = static_cast<int16_t>(count);
+    }
+    static int slotof(PLAYER *p) {
+        for (int j = 0; j < 4; j++)
+            if (p && person[j] == p) return j;
+        return -1;
+    }
+};
+
+TEST_F(GameSegment, FirstFrameDealsAPieceAtTheTop) {
+    setupround({{0, 'H'}});
+    EXPECT_EQ(gamesegment(), 1);
+    PLAYER *p = person[0];
+    EXPECT_GE(p->active.type, 1);
+    EXPECT_LE(p->active.type, 7);
+    EXPECT_GE(p->buffer.type, 1);
+    EXPECT_LE(p->buffer.type, 7);
+    EXPECT_GE(p->px, 1);
+    EXPECT_LE(p->px, 4);
+    EXPECT_EQ(p->py, -2);
+    EXPECT_EQ(p->fallstart, grid_height);
+    EXPECT_EQ(p->count, startspeed - 1);
+    EXPECT_EQ(current_frame, 1u);
+    // Alone in the round: no victim, and the winner from the first frame.
+    EXPECT_EQ(p->enemy, nullptr);
+    EXPECT_EQ(p->win, 1);
+}
+
+TEST_F(GameSegment, GravityMovesThePieceOneRowPerPeriod) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    for (int f = 1; f < startspeed - 1; f++) gamesegment();
+    EXPECT_EQ(p->py, -2);
+    gamesegment();
+    EXPECT_EQ(p->py, -1);
+    EXPECT_EQ(p->count, startspeed);
+}
+
+TEST_F(GameSegment, DownAndDropTogetherServeOnlyDown) {
+    setupround({{0, 'H'}});
+    press(keyof(0, kDown));
+    press(keyof(0, kDrop));
+    gamesegment();
+    PLAYER *p = person[0];
+    EXPECT_EQ(p->py, -1);
+    EXPECT_EQ(p->fallstart, grid_height);
+    EXPECT_EQ(charbuffer[keyof(0, kDrop)], 1);
+    gamesegment();
+    EXPECT_EQ(p->fallstart, -1);
+    EXPECT_EQ(p->countrate, 1);
+    EXPECT_EQ(charbuffer[keyof(0, kDrop)], 0);
+    gamesegment();
+    EXPECT_EQ(p->py, 0); // falls one row a frame now
+}
+
+TEST_F(GameSegment, EachControlMovesThePiece) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    struct Case {
+        int control, dx, dy, rotation;
+    };
+    const Case cases[] = {
+        {kLeft, -1, 0, 0}, {kRight, 1, 0, 0}, {kDown, 0, 1, 0}, {kRotL, 0, 0, 3}, {kRotR, 0, 0, 1}};
+    for (const Case &c : cases) {
+        place(p, 6, 0, 3, 5);
+        press(keyof(0, c.control));
+        gamesegment();
+        EXPECT_EQ(p->px, 3 + c.dx) << c.control;
+        EXPECT_EQ(p->py, 5 + c.dy) << c.control;
+        EXPECT_EQ(p->active.rotation, c.rotation) << c.control;
+    }
+}
+
+TEST_F(GameSegment, BlockedMovesAreUndoneCompletely) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    fillrows(p, {"**********"});
+    struct Case {
+        int control, type, rotation, px, py;
+        const char *what;
+    };
+    const Case cases[] = {
+        {kLeft, 1, 0, -2, 5, "left into the wall"},
+        {kRight, 1, 1, 6, 5, "right into the wall"},
+        {kDown, 7, 0, 0, 18, "down onto the floor blocks"},
+        {kRotR, 1, 0, -2, 5, "rotation into the wall"},
+        {kRotL, 1, 0, 7, 5, "rotation out past the right wall"},
+    };
+    for (const Case &c : cases) {
+        place(p, c.type, c.rotation, c.px, c.py);
+        p->computer_translation = 99;
+        press(keyof(0, c.control));
+        gamesegment();
+        EXPECT_EQ(p->px, c.px) << c.what;
+        EXPECT_EQ(p->py, c.py) << c.what;
+        EXPECT_EQ(p->active.rotation, c.rotation) << c.what;
+        EXPECT_EQ(p->computer_translation, c.px) << c.what;
+        EXPECT_EQ(charbuffer[keyof(0, c.control)], 0) << c.what;
+    }
+}
+
+TEST_F(GameSegment, PressesQueueOnePerFrame) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    place(p, 7, 0, 4, 5);
+    press(keyof(0, kRight), 3);
+    gamesegment();
+    EXPECT_EQ(p->px, 5);
+    gamesegment();
+    gamesegment();
+    EXPECT_EQ(p->px, 7);
+}
+
+TEST_F(GameSegment, CrossedControlsMirrorHumansOnly) {
+    struct Case {
+        char type;
+        int pressed, dx, rotation;
+    };
+    const Case cases[] = {{'H', kLeft, 1, 0}, {'H', kRight, -1, 0}, {'H', kRotL, 0, 1},
+                          {'H', kRotR, 0, 3}, {'C', kLeft, -1, 0},  {'C', kRotR, 0, 1}};
+    for (const Case &c : cases) {
+        resetengine(7);
+        setupround({{0, c.type}});
+        gamesegment();
+        PLAYER *p = person[0];
+        p->computer_counter = 0; // no key clock presses of its own
+        p->afflicted = 0x10;
+        place(p, 6, 0, 3, 5);
+        press(p->pkey[c.pressed]);
+        gamesegment();
+        EXPECT_EQ(p->px, 3 + c.dx) << c.type << c.pressed;
+        EXPECT_EQ(p->active.rotation, c.rotation) << c.type << c.pressed;
+    }
+}
+
+// A lock clearing n rows of the bottom four, the I piece standing in the
+// gap of column 9.
+void preparelock(PLAYER *p, int rows) {
+    const char *full = "*********.";
+    const char *open = "*.........";
+    fillrows(p, {rows >= 4 ? full : open, rows >= 3 ? full : open, rows >= 2 ? full : open,
+                 rows >= 1 ? full : open});
+    generatepiece(&p->active, 1);
+    p->px = 7;
+    p->py = 17;
+    p->count = 1;
+}
+
+TEST_F(GameSegment, LockScoresRowsAndDropBonus) {
+    struct Case {
+        int rows, fallstart;
+        int32_t score;
+    };
+    const Case cases[] = {{0, 22, 1},     {1, 22, 1001},      {2, 22, 4001},  {3, 22, 9001},
+                          {4, 22, 16001}, {1, 10, 1000 + 64}, {4, 17, 16001}, {0, -2, 400}};
+    for (const Case &c : cases) {
+        resetengine(7);
+        setupround({{0, 'H'}});
+        gamesegment();
+        PLAYER *p = person[0];
+        preparelock(p, c.rows);
+        p->fallstart = static_cast<int16_t>(c.fallstart);
+        p->countrate = 1;
+        gamesegment();
+        EXPECT_EQ(p->active.type, 255) << c.rows;
+        EXPECT_EQ(getscore(p), c.score) << c.rows << " rows from " << c.fallstart;
+        EXPECT_EQ(p->rows, c.rows);
+        EXPECT_EQ(p->countrate, p->countmaster);
+        // Four cells written, 4 - rows of the prepared rows left with one block
+        // each, and the I cells of the cleared rows removed with them.
+        EXPECT_EQ(gridhaspieces(p), (4 - c.rows) * 2);
+    }
+}
+
+TEST_F(GameSegment, FourRowsFireThePitSpecialAndTheBonus) {
+    if (!specialsbuilt()) GTEST_SKIP() << "special firing not built";
+    tetrisspecial = 13;
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    preparelock(p, 4);
+    p->spot[20 * grid_width + 4] = 53;
+    gamesegment();
+    EXPECT_EQ(p->rows, 4);
+    EXPECT_EQ(p->antedotes, 2);
+}
+
+TEST_F(GameSegment, NextPieceEntersOnTheFollowingFrame) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    uint8_t next = p->buffer.type;
+    preparelock(p, 1);
+    gamesegment();
+    EXPECT_EQ(p->active.type, 255);
+    gamesegment();
+    EXPECT_EQ(p->active.type, next);
+    EXPECT_EQ(p->py, -2);
+}
+
+TEST_F(GameSegment, BlockedFirstPositionEndsThePlayerUnwritten) {
+    setupround({{0, 'H'}});
+    PLAYER *p = person[0];
+    // Every piece has a cell on row 0 when it enters.
+    std::memset(p->spot, 1, static_cast<size_t>(grid_width));
+    EXPECT_EQ(gamesegment(), 1);
+    EXPECT_EQ(p->alive, 0);
+    EXPECT_EQ(gridhaspieces(p), grid_width);
+    EXPECT_EQ(p->ganimdata[9], 5000);
+    EXPECT_EQ(gamesegment(), 0);
+}
+
+TEST_F(GameSegment, RoundEndsOnlyAfterTheLastPlayer) {
+    setupround({{0, 'H'}, {2, 'H'}});
+    PLAYER *a = person[0], *b = person[2];
+    std::memset(a->spot, 1, static_cast<size_t>(grid_width));
+    EXPECT_EQ(gamesegment(), 2); // a was alive when its turn began
+    EXPECT_EQ(a->alive, 0);
+    EXPECT_EQ(gamesegment(), 1);
+    EXPECT_EQ(b->win, 1);
+    EXPECT_EQ(a->win, 0);
+    EXPECT_EQ(b->enemy, nullptr);
+    std::memset(b->spot, 1, sizeof b->spot);
+    b->active.type = 255;
+    EXPECT_EQ(gamesegment(), 1);
+    EXPECT_EQ(b->alive, 0);
+    EXPECT_EQ(gamesegment(), 0);
+}
+
+TEST_F(GameSegment, VictimsAreHandedOnAtTopOut) {
+    setupround({{0, 'H'}, {1, 'H'}, {2, 'H'}});
+    PLAYER *a = person[0], *b = person[1], *c = person[2];
+    EXPECT_EQ(a->enemy, b);
+    EXPECT_EQ(b->enemy, c);
+    EXPECT_EQ(c->enemy, a);
+    std::memset(b->spot, 1, static_cast<size_t>(grid_width));
+    gamesegment();
+    EXPECT_EQ(b->alive, 0);
+    EXPECT_EQ(a->enemy, c);
+    EXPECT_EQ(b->enemy, nullptr);
+    EXPECT_EQ(c->enemy, a);
+}
+
+TEST_F(GameSegment, VictimPassRepairsDeadAndSelfVictims) {
+    setupround({{0, 'H'}, {1, 'H'}, {3, 'H'}});
+    PLAYER *a = person[0], *b = person[1], *d = person[3];
+    b->alive = 0;
+    a->enemy = b; // dead: the live opponent in the highest slot
+    d->enemy = d; // itself
+    gamesegment();
+    EXPECT_EQ(a->enemy, d);
+    EXPECT_EQ(d->enemy, a);
+}
+
+TEST_F(GameSegment, ChangeVictimCyclesWithAStopAtTheOwnPlace) {
+    struct Case {
+        std::vector<int> slots;
+        int dead;
+        std::vector<int> cycle; // victim slots after each press, -1 nobody
+    };
+    const Case cases[] = {
+        {{0, 1}, -1, {-1, 1, -1}},
+        {{0, 2, 3}, -1, {3, -1, 2, 3}},
+        {{0, 1, 2, 3}, -1, {2, 3, -1, 1, 2}},
+        {{0, 1, 2, 3}, 2, {3, -1, 1, 3}},
+    };
+    for (const Case &c : cases) {
+        resetengine(7);
+        for (int s : c.slots) addplayer(s, 'H');
+        startround();
+        if (c.dead >= 0) person[c.dead]->alive = 0;
+        PLAYER *p = person[0];
+        for (size_t k = 0; k < c.cycle.size(); k++) {
+            press(keyof(0, kVictim));
+            gamesegment();
+            EXPECT_EQ(slotof(p->enemy), c.cycle[k]) << c.slots.size() << " players, press " << k;
+        }
+    }
+}
+
+TEST_F(GameSegment, SpeedUpStep) {
+    struct Case {
+        int16_t master, rate, newmaster, newrate;
+    };
+    const Case cases[] = {
+        {70, 70, 66, 66}, {70, 1, 66, 1}, {40, 40, 37, 37}, {3, 3, 2, 2}, {2, 2, 2, 2}};
+    for (const Case &c : cases) {
+        resetengine(7);
+        setupround({{0, 'H'}});
+        gamesegment();
+        PLAYER *p = person[0];
+        p->countmaster = c.master;
+        p->countrate = c.rate;
+        current_frame = static_cast<uint32_t>(frames_per_speedup - 1);
+        gamesegment();
+        EXPECT_EQ(p->countmaster, c.newmaster) << c.master;
+        EXPECT_EQ(p->countrate, c.newrate) << c.master;
+    }
+}
+
+TEST_F(GameSegment, NoSpeedUpsWithoutAPeriod) {
+    frames_per_speedup = 0;
+    setupround({{0, 'H'}});
+    for (int f = 0; f < 50; f++) gamesegment();
+    EXPECT_EQ(person[0]->countmaster, startspeed);
+}
+
+// Specials can wear the period down to 0; pieces then fall every frame
+// instead of hanging.
+TEST_F(GameSegment, PeriodWornToZeroStillFalls) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    place(p, 7, 0, 3, 2, 0);
+    p->countmaster = p->countrate = 0;
+    for (int f = 1; f <= 3; f++) {
+        gamesegment();
+        EXPECT_EQ(p->py, 2 + f);
+    }
+}
+
+TEST_F(GameSegment, LockInTheSpeedUpFrameMissesIt) {
+    setupround({{0, 'H'}, {1, 'H'}});
+    gamesegment();
+    PLAYER *a = person[0], *b = person[1];
+    preparelock(a, 0);
+    current_frame = static_cast<uint32_t>(frames_per_speedup - 1);
+    gamesegment();
+    EXPECT_EQ(a->active.type, 255);
+    EXPECT_EQ(a->countmaster, 70);
+    EXPECT_EQ(b->countmaster, 66);
+}
+
+TEST_F(GameSegment, FunctionKeysToggle) {
+    musicvolume = 40;
+    setupround({{0, 'H'}});
+    press(60);
+    press(61);
+    press(62);
+    gamesegment();
+    EXPECT_EQ(musicon, 0);
+    EXPECT_EQ(soundon, 0);
+    EXPECT_EQ(turbo, 1);
+    EXPECT_EQ(mod_volume, 40); // volumes follow at the start of the next frame
+    gamesegment();
+    EXPECT_EQ(mod_volume, 0);
+    EXPECT_EQ(s3m_volume, 0);
+    press(60);
+    gamesegment();
+    gamesegment();
+    EXPECT_EQ(musicon, 1);
+    EXPECT_EQ(mod_volume, musicvolume);
+    EXPECT_EQ(s3m_volume, musicvolume);
+}
+
+TEST_F(GameSegment, PauseFreezesPlay) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    place(p, 6, 0, 3, 5, 1);
+    press(59);
+    EXPECT_EQ(gamesegment(), 1);
+    press(keyof(0, kLeft));
+    for (int f = 0; f < 10; f++) EXPECT_EQ(gamesegment(), 1);
+    EXPECT_EQ(p->px, 3);
+    EXPECT_EQ(p->py, 5);
+    EXPECT_EQ(current_frame, 12u);
+    press(59);
+    gamesegment();
+    EXPECT_EQ(p->py, 6);
+    EXPECT_EQ(p->px, 2);
+}
+
+TEST_F(GameSegment, EscEndsTheRoundAlsoWhenPaused) {
+    for (bool paused : {false, true}) {
+        resetengine(7);
+        setupround({{0, 'H'}, {1, 'H'}});
+        gamesegment();
+        turbo = 1;
+        if (paused) {
+            press(59);
+            EXPECT_EQ(gamesegment(), 1);
+        }
+        press(1);
+        EXPECT_EQ(gamesegment(), 0);
+        EXPECT_EQ(turbo, 0);
+        EXPECT_EQ(charbuffer[1], 0);
+        // The pause is over: the next round plays.
+        startround();
+        EXPECT_EQ(gamesegment(), 2);
+    }
+}
+
+TEST_F(GameSegment, StressModeOneKeyEndsTheGame) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    press(2);
+    EXPECT_EQ(gamesegment(), 0);
+    EXPECT_EQ(charbuffer[2], 0);
+    // Outside stress mode the key is an ordinary one.
+    resetengine(7);
+    stressmode = 0;
+    gamespeed = 0;
+    setupround({{0, 'H'}});
+    press(2);
+    EXPECT_EQ(gamesegment(), 1);
+}
+
+TEST_F(GameSegment, SpecialExpiresIntoAnOrdinaryBlock) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    fillrows(p, {"**g*p*****"});
+    p->special_counter = 2;
+    gamesegment();
+    EXPECT_EQ(p->special_counter, 1);
+    EXPECT_EQ(p->spot[21 * grid_width + 2], 46);
+    gamesegment();
+    EXPECT_EQ(p->special_counter, 0);
+    uint8_t v = p->spot[21 * grid_width + 2];
+    EXPECT_GE(v, 1);
+    EXPECT_LE(v, 7);
+    EXPECT_EQ(p->spot[21 * grid_width + 4], 55); // only the first one turns
+}
+
+TEST_F(GameSegment, SeedingWaitsForBlocksAndStartsTheLifetime) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    p->special_probability = 0;
+    gamesegment(); // empty pit: only a new wait is drawn
+    EXPECT_EQ(p->special_counter, 0);
+    EXPECT_GE(p->special_probability, 1);
+    EXPECT_LE(p->special_probability, maxtime_to_special);
+    fillrows(p, {".....*...."});
+    p->special_probability = 0;
+    gamesegment();
+    EXPECT_EQ(p->special_counter, p->special_lifetime);
+    uint8_t v = p->spot[21 * grid_width + 5];
+    EXPECT_TRUE(v == 1 || v >= 40) << int(v); // the one block, if a special was drawn
+    EXPECT_EQ(gridhaspieces(p), 1);
+}
+
+TEST_F(GameSegment, ZamTimerCountsDownEveryFifteenFrames) {
+    setupround({{0, 'H'}});
+    PLAYER *p = person[0];
+    p->timer[0] = 285;
+    for (int f = 0; f < 14; f++) gamesegment();
+    EXPECT_EQ(p->timer[0], 285);
+    gamesegment();
+    EXPECT_EQ(p->timer[0], 283);
+    p->timer[0] = 1;
+    for (int f = 0; f < 15; f++) gamesegment();
+    EXPECT_EQ(p->timer[0], 0);
+}
+
+TEST_F(GameSegment, ZamRowsGoToTheVictimOnlyWhenRowsClear) {
+    for (int rows : {0, 2}) {
+        resetengine(7);
+        setupround({{0, 'H'}, {1, 'H'}});
+        gamesegment();
+        PLAYER *a = person[0], *b = person[1];
+        b->timer[0] = 100;
+        preparelock(b, rows);
+        gamesegment();
+        EXPECT_EQ(b->rows, rows);
+        if (rows == 0) {
+            EXPECT_EQ(a->gridanimation, nullptr);
+        } else {
+            EXPECT_EQ(a->gridanimation, zamomaticgridanimation);
+            EXPECT_EQ(a->ganimdata[0], rows);
+            EXPECT_EQ(a->ganimdata[1], 20);
+        }
+    }
+}
+
+TEST_F(GameSegment, AntidoteLiftsAfflictions) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    p->antedotes = 2;
+    p->afflicted = 0x15;
+    p->accstore = 900;
+    p->computer_accuracy = 500;
+    p->timer[0] = 40;
+    press(keyof(0, kAntidote));
+    gamesegment();
+    EXPECT_EQ(p->antedotes, 1);
+    EXPECT_EQ(p->afflicted, 0u);
+    EXPECT_EQ(p->computer_accuracy, 900);
+    EXPECT_EQ(p->timer[0], 40);
+    EXPECT_EQ(p->gridanimation, antedotegridanimation);
+    EXPECT_EQ(p->ganimdata[0], grid_width * grid_height - 1);
+    // Without antidotes the key does nothing.
+    p->antedotes = 0;
+    p->afflicted = 0x08;
+    press(keyof(0, kAntidote));
+    gamesegment();
+    EXPECT_EQ(p->afflicted, 0x08u);
+    EXPECT_EQ(charbuffer[keyof(0, kAntidote)], 0);
+}
+
+TEST_F(GameSegment, ZeeVirusDealsOnlySAndZ) {
+    for (uint32_t seed = 1; seed <= 30; seed++) {
+        resetengine(seed);
+        PLAYER *p = addplayer(0, 'H');
+        startround();
+        p->afflicted = 0x20;
+        gamesegment();
+        EXPECT_TRUE(p->active.type == 2 || p->active.type == 3) << seed;
+        EXPECT_TRUE(p->buffer.type == 2 || p->buffer.type == 3) << seed;
+    }
+}
+
+// The key clock runs for any player with a counter; a human one is used
+// here so that no move search changes the plan.
+TEST_F(GameSegment, KeyClockRotatesThenMovesThenDrops) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    place(p, 7, 0, 4, 5, 1000);
+    p->computer_counter = -1;
+    p->computer_speed = 100; // a press every 6 frames
+    p->computer_rotations = 3;
+    p->computer_translation = 2;
+    p->computer_droptime = 2;
+    p->computer_inposition = 0;
+    std::vector<int> rotations, columns;
+    for (int f = 1; f <= 42; f++) {
+        gamesegment();
+        if (f % 6 == 0) {
+            rotations.push_back(p->active.rotation);
+            columns.push_back(p->px);
+        }
+    }
+    EXPECT_EQ(rotations, (std::vector<int>{3, 2, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(columns, (std::vector<int>{4, 4, 4, 3, 2, 2, 2}));
+    EXPECT_EQ(p->computer_inposition, 1);
+    EXPECT_EQ(p->computer_droptime, 0);
+    EXPECT_EQ(p->fallstart, 5); // drop pressed on the 7th step
+    EXPECT_EQ(p->countrate, 1);
+}
+
+TEST_F(GameSegment, KeyClockRates) {
+    struct Case {
+        int16_t speed;
+        int moves; // in 30 frames
+    };
+    const Case cases[] = {{0, 0}, {-5, 0}, {20, 1}, {100, 5}, {600, 30}, {1000, 30}};
+    for (const Case &c : cases) {
+        resetengine(7);
+        setupround({{0, 'H'}});
+        gamesegment();
+        PLAYER *p = person[0];
+        place(p, 7, 0, 0, 5, 1000);
+        p->computer_counter = -1;
+        p->computer_speed = c.speed;
+        p->computer_rotations = 0;
+        p->computer_translation = 7;
+        for (int f = 0; f < 30; f++) gamesegment();
+        EXPECT_EQ(p->px, c.moves > 7 ? 7 : c.moves) << c.speed;
+    }
+}
+
+TEST_F(GameSegment, PressCountersSaturateAndIgnoreStrayCodes) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    place(p, 7, 0, 3, 5, 1000);
+    charbuffer[keyof(0, kLeft)] = 255;
+    p->computer_counter = -6; // presses on the next frame
+    p->computer_speed = 100;
+    p->computer_rotations = 0;
+    p->computer_translation = 0;
+    gamesegment();
+    EXPECT_EQ(charbuffer[keyof(0, kLeft)], 254);
+    EXPECT_EQ(p->px, 2);
+    // A control on a code outside the table is never served.
+    p->pkey[kRight] = 300;
+    charbuffer[300 & 255] = 1;
+    charbuffer[keyof(0, kLeft)] = 0;
+    gamesegment();
+    EXPECT_EQ(p->px, 2);
+    EXPECT_EQ(charbuffer[300 & 255], 1);
+}
+
+TEST_F(GameSegment, BlindnessHidesTheFallingPieceAtTimes) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    int hidden[2] = {0, 0};
+    for (uint32_t blind : {0u, 0x04u}) {
+        p->afflicted = blind;
+        for (int f = 0; f < 2000; f++) {
+            place(p, 7, 0, 3, 5, 1000);
+            p->active.visible = 1;
+            gamesegment();
+            if (!p->active.visible) hidden[blind ? 1 : 0]++;
+        }
+    }
+    EXPECT_EQ(hidden[0], 0);
+    EXPECT_NEAR(hidden[1], 1200, 80);
+}
+
+TEST_F(GameSegment, KeyClockAddsTheAntidotePress) {
+    setupround({{0, 'H'}});
+    gamesegment();
+    PLAYER *p = person[0];
+    place(p, 7, 0, 4, 5, 1000);
+    p->computer_counter = -1;
+    p->computer_speed = 100;
+    p->computer_rotations = 1;
+    p->computer_translation = 4;
+    p->afflicted = 0x08;
+    p->antedotes = 1;
+    for (int f = 0; f < 5; f++) gamesegment();
+    EXPECT_EQ(p->active.rotation, 3);
+    EXPECT_EQ(p->antedotes, 1); // served on the next frame
+    gamesegment();
+    EXPECT_EQ(p->antedotes, 0);
+    EXPECT_EQ(p->afflicted, 0u);
+}
+
+// A player that drops every piece straight into a column 9 gap, with only
+// I pieces dealt, clears all the prepared rows and then stacks up; an
+// idle player outlives it.
+TEST_F(GameSegment, WholeRoundWithRowsAndTopOut) {
+    std::fill(std::begin(pprob), std::end(pprob), 0);
+    pprob[1] = 1;
+    setupround({{0, 'H'}, {1, 'H'}});
+    PLAYER *p = person[0], *idle = person[1];
+    for (int y = 6; y < grid_height; y++)
+        for (int x = 0; x < grid_width - 1; x++) p->spot[y * grid_width + x] = 3;
+    p->special_probability = 32767; // no specials to disturb the prepared rows
+    int frames = 0, result = 1, rights = 0;
+    while (result && frames < 300000) {
+        if (p->alive && p->active.type == 1 && p->fallstart == grid_height) {
+            if (p->px < 7 && rights < 8) {
+                press(keyof(0, kRight));
+                rights++;
+            } else {
+                press(keyof(0, kDrop));
+            }
+        }
+        result = gamesegment();
+        frames++;
+        if (p->active.type == 255) rights = 0;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(p->alive, 0);
+    EXPECT_EQ(idle->alive, 0);
+    EXPECT_EQ(p->rows, 16);
+    EXPECT_GT(getscore(p), 4 * 16000);
+    EXPECT_EQ(p->win, 0);
+    EXPECT_EQ(idle->win, 1); // outlived the dropping player
+    EXPECT_GT(getscore(idle), 0);
+}
+
+} // namespace
