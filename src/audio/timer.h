@@ -5,7 +5,7 @@
 #include <cstdint>
 
 extern uint16_t tval;
-extern uint32_t mscount;
+extern uint16_t mscount;
 
 void vdisable();
 void venable();
@@ -20,3 +20,6 @@ void TimerOn();
 uint16_t TimerOff();
 void InstallTimer0(uint16_t divisor, void (*callback)());
 void RemoveTimer0();
+
+// Back to the program-start state (tests).
+void resettimer();

@@ -12,3 +12,6 @@ void zamtimer();
 // The frame wait of the game segment: wait while zamclock < gamespeed
 // (not at all in turbo), then restart the clock.
 void framewait();
+
+// Back to the program-start state (tests).
+void resetframeclock();

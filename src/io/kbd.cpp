@@ -1,18 +1,235 @@
-// TODO(issue 5): placeholder until the keyboard handler lands.
+// The game's own keyboard interrupt: every make and break byte from the
+// controller, the held-key table, a queue of key codes and a queue of
+// characters. Extended keys (0xE0 prefix) are folded into codes 0x60 and up.
 #include "io/kbd.h"
+
+#include <cstring>
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace {
+
+constexpr int queue_size = 127;
+constexpr uint8_t first_apropos_code = 0x6F;
+constexpr int max_apropos = 0x80 - first_apropos_code; // codes stop at 0x7F
+
+uint8_t raw_key;
+int16_t rawbit;
+int8_t scankey_stack[queue_size];
+int16_t scankey_stackspot = -1;
+int8_t key_stack[queue_size];
+int16_t key_stackspot = -1;
+isr_t old_key_isr;
+
+// Extended keys with codes of their own, indexed by the byte after 0xE0.
+// 0 means "not listed".
+constexpr uint8_t extended_code(uint8_t byte) {
+    switch (byte) {
+    case 0x38:
+        return 0x60; // right Alt
+    case 0x1D:
+        return 0x61; // right Ctrl
+    case 0x48:
+        return 0x62; // arrow up
+    case 0x4B:
+        return 0x63; // arrow left
+    case 0x4D:
+        return 0x64; // arrow right
+    case 0x50:
+        return 0x65; // arrow down
+    case 0x52:
+        return 0x66; // Insert
+    case 0x47:
+        return 0x67; // Home
+    case 0x49:
+        return 0x68; // Page Up
+    case 0x53:
+        return 0x69; // Delete
+    case 0x4F:
+        return 0x6A; // End
+    case 0x51:
+        return 0x6B; // Page Down
+    case 0x37:
+        return 0x6C; // Print Screen
+    case 0x35:
+        return 0x6D; // keypad /
+    case 0x1C:
+        return 0x6E; // keypad Enter
+    default:
+        return 0;
+    }
+}
+
+// The keyboard wraps extended keys in fake shift presses and releases
+// (0x2A with Num Lock on, 0x36 while right Shift is held); they are noise.
+constexpr bool fake_shift(uint8_t byte) {
+    return byte == 0x2A || byte == 0x36;
+}
+
+// Code of an unlisted extended key: its place in the order of first
+// appearance. Returns 0 once the codes up to 0x7F are used up.
+uint8_t apropos_code(uint8_t byte) {
+    for (int i = 0; i < aproposkeys; i++)
+        if (static_cast<uint8_t>(aproposscanlist[i]) == byte) return first_apropos_code + i;
+    if (aproposkeys >= max_apropos) return 0;
+    aproposscanlist[aproposkeys] = static_cast<int8_t>(byte);
+    return first_apropos_code + aproposkeys++;
+}
+
+void push(int8_t *stack, int16_t &spot, int8_t value) {
+    if (spot < queue_size - 1) stack[++spot] = value;
+}
+
+// Waits for an entry, then takes the oldest out with the keyboard
+// interrupt held off so that an arriving key is neither lost nor doubled.
+int8_t pop(int8_t *stack, int16_t &spot) {
+    while (spot < 0) pc::idle();
+    disable();
+    int8_t value = stack[0];
+    std::memmove(stack, stack + 1, static_cast<size_t>(spot));
+    spot = spot - 1;
+    enable();
+    return value;
+}
+
+bool held(uint8_t code) {
+    return key_table[code] != 0;
+}
+
+// The character tables end at code 126; 0x7F (the last extended code)
+// has no character.
+void queue_character(uint8_t code) {
+    if (code >= sizeof key_lower_array) return;
+    const char *table = held(42) || held(54) ? key_upper_array : key_lower_array;
+    char c = table[code];
+    if (c == 0) return;
+    if (held(29) || held(97)) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 64);
+    }
+    push(key_stack, key_stackspot, c);
+}
+
+} // namespace
 
 uint8_t key_table[128];
 int8_t aproposscanlist[127];
 int16_t aproposkeys;
-const char key_lower_array[127] = {};
-const char key_upper_array[127] = {};
-const char *const scancodename[159] = {};
 
-void new_kbd_int() {}
-void startkeyboard() {}
-void stopkeyboard() {}
-void flushkey() {}
-int keyhit() { return 0; }
-int scankeyhit() { return 0; }
-uint8_t getscancode() { return 0; }
-char getkey() { return 13; }
+constexpr char unk[] = "???"; // a key without a name
+
+// clang-format off
+const char key_lower_array[127] = {
+    0, 1, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 8, 0,
+    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 13, 0, 'a', 's',
+    'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', 0, '\\', 'z', 'x', 'c', 'v',
+    'b', 'n', 'm', ',', '.', '/', 0, 0, 0, ' ', 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, '7', '8', '9', '-', '4', '5', '6', '+', '1',
+    '2', '3',
+};
+
+const char key_upper_array[127] = {
+    0, 1, '!', '@', '#', '$', '%', '^', '&', '*', '(', ')', '_', '+', 8, 0,
+    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', 13, 0, 'A', 'S',
+    'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0, '|', 'Z', 'X', 'C', 'V',
+    'B', 'N', 'M', '<', '>', '?', 0, 0, 0, ' ', 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, '7', '8', '9', '-', '4', '5', '6', '+', '1',
+    '2', '3',
+};
+
+const char *const scancodename[159] = {
+    "NULL", "Esc", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "=", "Backspace", "TAB",
+    "q", "w", "e", "r", "t", "y", "u", "i", "o", "p", "[", "]", "Enter", "Left Ctrl", "a", "s",
+    "d", "f", "g", "h", "j", "k", "l", ";", "'", "`", "Left Shift", "\\", "z", "x", "c", "v",
+    "b", "n", "m", ",", ".", "/", "Right Shift", "Keypad *", "Left Alt", "Spacebar", "Caps lock",
+    "F1", "F2", "F3", "F4", "F5",
+    "F6", "F7", "F8", "F9", "F10", "Num Lock", "Scroll lock", "KeyPad 7", "KeyPad 8", "KeyPad 9",
+    "KeyPad -", "KeyPad 4", "KeyPad 5", "KeyPad 6", "KeyPad +", "KeyPad 1",
+    "KeyPad 2", "KeyPad 3", "KeyPad Insert", "KeyPad Delete", unk, unk, unk, "F11", "F12",
+    unk, unk, unk, unk, unk, unk, unk,
+    "Right alt", "Right Ctrl", "Arrow Up", "Arrow left", "Arrow Right", "Arrow Down", "Insert",
+    "Home", "Page Up", "Delete", "End", "Page Down", "Print Screen", "Keypad /", "Keypad enter",
+    unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, // 111..125
+    "??????",                                                                  // 126
+    unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk,      // 127..140
+    "??????",                                                                  // 141
+    unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, unk, // 142..156
+    nullptr, nullptr,
+};
+// clang-format on
+
+void new_kbd_int() {
+    enable();
+    raw_key = inportb(0x60);
+    uint8_t control = inportb(0x61);
+    outportb(0x61, control | 0x80);
+    outportb(0x61, control & 0x7F);
+    outportb(0x20, 0x20);
+
+    if (raw_key == 0xE0) {
+        rawbit = 1;
+        return;
+    }
+    if (rawbit) {
+        rawbit = 0;
+        uint8_t byte = raw_key & 0x7F;
+        if (fake_shift(byte)) return;
+        uint8_t code = extended_code(byte);
+        if (code == 0) code = apropos_code(byte);
+        if (code == 0) return;
+        raw_key = code | (raw_key & 0x80);
+    }
+
+    uint8_t code = raw_key & 0x7F;
+    bool pressed = (raw_key & 0x80) == 0;
+    key_table[code] = pressed;
+    if (!pressed) return;
+    push(scankey_stack, scankey_stackspot, static_cast<int8_t>(code));
+    queue_character(code);
+}
+
+void startkeyboard() {
+    disable();
+    isr_t current = getvect(9);
+    if (current != new_kbd_int) old_key_isr = current;
+    setvect(9, new_kbd_int);
+    enable();
+    flushkey();
+}
+
+void stopkeyboard() {
+    if (!old_key_isr) return;
+    disable();
+    setvect(9, old_key_isr);
+    enable();
+}
+
+void flushkey() {
+    scankey_stackspot = -1;
+    key_stackspot = -1;
+}
+
+int keyhit() {
+    return key_stackspot >= 0;
+}
+int scankeyhit() {
+    return scankey_stackspot >= 0;
+}
+
+uint8_t getscancode() {
+    return static_cast<uint8_t>(pop(scankey_stack, scankey_stackspot));
+}
+char getkey() {
+    return pop(key_stack, key_stackspot);
+}
+
+void resetkbd() {
+    raw_key = 0;
+    rawbit = 0;
+    std::memset(key_table, 0, sizeof key_table);
+    std::memset(aproposscanlist, 0, sizeof aproposscanlist);
+    aproposkeys = 0;
+    flushkey();
+    old_key_isr = nullptr;
+}

@@ -18,3 +18,6 @@ int keyhit();
 int scankeyhit();
 uint8_t getscancode();
 char getkey();
+
+// Back to the program-start state: tables, queues, extended-key list (tests).
+void resetkbd();
