@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include "audio/sb.h"
+#include "audio/timer.h"
 #include "computer/computer.h"
 #include "engine/pieces.h"
 #include "engine/playgame.h"
@@ -12,9 +14,14 @@
 #include "engine/records.h"
 #include "engine/score.h"
 #include "frontend/config.h"
+#include "frontend/setup.h"
 #include "kit/kit.h"
 
 namespace {
+
+MATCH commandmatch;
+int commandrounds;
+uint32_t commandseed;
 
 MATCH *current;
 std::FILE *output;
@@ -167,4 +174,18 @@ int playmatch(MATCH *m, int rounds, uint32_t seed, std::FILE *out) {
         printlines(out, m, m->totals);
     }
     return static_cast<int>(m->rounds.size());
+}
+
+int setcommandmatch(const char *lineup, int rounds, uint32_t seed, char *err, int errsize) {
+    commandrounds = rounds;
+    commandseed = seed;
+    return parselineup(lineup, &commandmatch, err, errsize);
+}
+
+void matchmain() {
+    setup();
+    playmatch(&commandmatch, commandrounds ? commandrounds : totalrounds, commandseed, stdout);
+    if (soundtype == 1) SBCleanUp();
+    RemoveTimer0();
+    restext();
 }

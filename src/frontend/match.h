@@ -36,8 +36,16 @@ struct MATCH {
 int parselineup(const char *spec, MATCH *m, char *err, int errsize);
 
 // Plays a game of `rounds` (1..32767) rounds with the line-up, starting
-// from the random seed, frame counter and piece memory of a fresh run. Rounds are printed to `out` as they end, then the totals
-// (nothing is printed when out is null). The player slots, stress mode,
-// the number of rounds and the high-score switch are restored afterwards;
-// the high-score table is left alone. Returns the rounds played.
+// from the random seed, frame counter and piece memory of a fresh run. Rounds are printed to `out`
+// as they end, then the totals (nothing is printed when out is null). The player slots, stress
+// mode, the number of rounds and the high-score switch are restored afterwards; the high-score
+// table is left alone. Returns the rounds played.
 int playmatch(MATCH *m, int rounds, uint32_t seed, std::FILE *out);
+
+// The match asked for on the command line: the line-up, its rounds (0 =
+// as configured) and seed. Returns 1, or 0 with a message in err.
+int setcommandmatch(const char *lineup, int rounds, uint32_t seed, char *err, int errsize);
+
+// The program run for a command-line match in place of the menu: start-up,
+// the match with its results on standard output, then shutdown.
+void matchmain();

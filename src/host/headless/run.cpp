@@ -22,6 +22,11 @@ const char usage[] = "usage: tumblox [options]\n"
                      "  --seed N            start the calendar clock (the game's seed) at N\n"
                      "  --max-seconds S     stop after S seconds of virtual time\n"
                      "  --screenshot FILE   save the screen as a PCX picture at the end\n"
+                     "  --match LINEUP      play a match without the menu and print the results;\n"
+                     "                      LINEUP names slots 1-4, e.g. C9,C5,H,C0: Cn a computer\n"
+                     "                      of level n, H an idle human, - an empty slot; --seed\n"
+                     "                      seeds the match (1 by default)\n"
+                     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
                      "  --help              this text\n";
 
 namespace {
@@ -33,7 +38,7 @@ bool parse_seconds(const char *text, double &out) {
     return errno == 0 && end != text && *end == '\0' && std::isfinite(out) && out >= 0 && out < 1e9;
 }
 
-bool parse_seed(const char *text, uint32_t &out) {
+bool parse_uint32(const char *text, uint32_t &out) {
     const char *last = text + std::strlen(text);
     auto [end, err] = std::from_chars(text, last, out);
     return err == std::errc{} && end == last && end != text;
@@ -89,7 +94,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value =
-            arg == "--script" || arg == "--screenshot" || arg == "--seed" || arg == "--max-seconds";
+            arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
+            arg == "--max-seconds" || arg == "--match" || arg == "--rounds";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -106,8 +112,15 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         } else if (arg == "--screenshot") {
             o.screenshot = value;
         } else if (arg == "--seed") {
-            if (!parse_seed(value, seed)) p.error = "--seed needs a number from 0 to 4294967295";
+            if (!parse_uint32(value, seed)) p.error = "--seed needs a number from 0 to 4294967295";
             o.seed = seed;
+        } else if (arg == "--match") {
+            o.match = value;
+        } else if (arg == "--rounds") {
+            uint32_t rounds = 0;
+            if (!parse_uint32(value, rounds) || rounds < 1 || rounds > 32767)
+                p.error = "--rounds needs a number from 1 to 32767";
+            o.rounds = static_cast<int>(rounds);
         } else if (arg == "--max-seconds") {
             if (!parse_seconds(value, seconds)) p.error = "--max-seconds needs a number of seconds";
             o.max_seconds = seconds;
@@ -116,6 +129,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         }
         if (!p.error.empty()) return p;
     }
+    if (o.rounds && o.match.empty()) p.error = "--rounds goes with --match";
     return p;
 }
 
@@ -142,7 +156,9 @@ int run(const Options &options, void (*program)()) {
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
     Host host(std::move(script));
     time_up = false;
-    pc::schedule(static_cast<uint64_t>(std::llround(limit * pc::pit_hz)), stop_run);
+    // A match ends by itself: it is stopped only when a limit is given.
+    if (options.match.empty() || options.max_seconds)
+        pc::schedule(static_cast<uint64_t>(std::llround(limit * pc::pit_hz)), stop_run);
 
     int code = 0;
     try {

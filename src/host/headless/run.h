@@ -16,6 +16,8 @@ struct Options {
     std::optional<uint32_t> seed;
     std::optional<double> max_seconds;
     std::string screenshot; // PCX file written at the end
+    std::string match;      // line-up of a headless match, e.g. "C9,C5,H,C0"
+    int rounds = 0;         // rounds of the match; 0 = as configured
 };
 
 // Options from argv, or an error text.
@@ -25,7 +27,8 @@ struct Parsed {
 };
 Parsed parse_command_line(int argc, const char *const *argv);
 
-// Without --max-seconds a headless run stops this long after its last key.
+// Without --max-seconds a headless run other than a match stops this long
+// after its last key.
 constexpr double grace_seconds = 60;
 
 // Powers the virtual PC on, runs `program` on it with the options' script,
