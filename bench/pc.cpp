@@ -18,7 +18,9 @@ BENCHMARK(BM_port_read);
 
 // The game's pace: timer 0 at 1010 Hz with a tiny routine, the program
 // idling in between.
-void tick() { outportb(0x20, 0x20); }
+void tick() {
+    outportb(0x20, 0x20);
+}
 
 void BM_idle_virtual_second(benchmark::State &state) {
     pc::reset();
@@ -46,6 +48,6 @@ void BM_convert_frame_800x600(benchmark::State &state) {
 }
 BENCHMARK(BM_convert_frame_800x600)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

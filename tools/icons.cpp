@@ -82,9 +82,9 @@ const Rows maps[count] = {
      "...oYWYYoooo...", "..oYWWWWWWYo...", "..ooooYYWYo....", ".....oYWYo.....", "....oYWYo......",
      "...oYWYo.......", "..oYWo.........", ".oYYo..........", ".oYo...........", ".oo............"},
     // 8 Flip: a piece and its mirror image
-    {"....GGG.....W..", "....GGG....WWW.", "....GGG...W.W.W", ".GGGGGGGGG..W..", ".GGGGGGGGG..W..",
+    {".GGG........W..", ".GGG.......WWW.", ".GGG......W.W.W", ".GGGGGGGGG..W..", ".GGGGGGGGG..W..",
      ".GGGGGGGGG..W..", "............W..", "W.W.W.W.W.W.W..", "............W..", ".ggggggggg..W..",
-     ".ggggggggg..W..", ".ggggggggg..W..", "....ggg...W.W.W", "....ggg....WWW.", "....ggg.....W.."},
+     ".ggggggggg..W..", ".ggggggggg..W..", ".ggg......W.W.W", ".ggg.......WWW.", ".ggg........W.."},
     // 9 Freeze Dried: a snowflake
     {"...............", "......cWc......", "..c....W....c..", "..cW...W...Wc..", "....W..W..W....",
      ".....W.W.W.....", ".c....WWW....c.", "cWWWWWWCWWWWWWc", ".c....WWW....c.", ".....W.W.W.....",

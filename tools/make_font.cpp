@@ -22,6 +22,8 @@ int main(int argc, char **argv) {
             return 1;
         }
         for (int code : missing) std::fprintf(stderr, "make_font: no glyph for code %d\n", code);
+        if (int lift = psf::clear_bottom_rows(block))
+            std::fprintf(stderr, "make_font: text glyphs moved up %d row(s)\n", lift);
         fileio::write(argv[1], block);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "make_font: %s\n", e.what());

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "cp437.h"
@@ -179,6 +180,23 @@ bool font_block(const std::vector<Font> &fonts, std::vector<uint8_t> &block,
         for (int r = 0; r < height; ++r) block[2 + 16 * code + r] = rows[r * source->row_bytes];
     }
     return true;
+}
+
+int clear_bottom_rows(std::vector<uint8_t> &block) {
+    auto text = [](int code) { return code < 0xB0 || code > 0xDF; };
+    int last = 0;
+    for (int code = ' '; code <= '~'; ++code)
+        for (int r = 0; r < 16; ++r)
+            if (block[2 + 16 * code + r]) last = std::max(last, r);
+    int lift = std::max(0, last - 13);
+    if (lift == 0) return 0;
+    for (int code = 0; code < 256; ++code) {
+        if (!text(code)) continue;
+        uint8_t *g = block.data() + 2 + 16 * code;
+        std::copy(g + lift, g + 16, g);
+        std::fill(g + 16 - lift, g + 16, 0);
+    }
+    return lift;
 }
 
 } // namespace psf

@@ -32,4 +32,11 @@ constexpr std::size_t block_size = 4098;
 bool font_block(const std::vector<Font> &fonts, std::vector<uint8_t> &block,
                 std::vector<int> &missing, std::string &error);
 
+// The game draws each character from two rows above its glyph, so the
+// last two rows of the glyph before it show on top. Moves all glyphs but
+// the block graphics 0xB0..0xDF (which must reach the cell edges) up as
+// far as the printable ASCII characters need to leave those rows blank;
+// returns how far.
+int clear_bottom_rows(std::vector<uint8_t> &block);
+
 } // namespace psf

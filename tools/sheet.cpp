@@ -117,7 +117,7 @@ void arrow(Canvas &s, int x, int y, int k) {
                                       cube(5, 5, 1), cube(5, 5, 3)};
     double half = 5.5 + 3.5 * k / 9.0;
     auto inside = [half](int i, int j) {
-        double u = (i - 9) / half, v = (j - 9) / half;
+        double u = (i - 9) / half, v = (j - 8) / half; // level with the text
         if (u < -1 || u > 1) return false;
         if (u < 0) return std::abs(v) <= 0.32;
         return std::abs(v) <= 0.95 * (1 - u);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "engine/random.h"
@@ -21,8 +22,10 @@ int celly(const PLAYER *p, int y) {
     return p->gridy + y * p->bh;
 }
 
-// Background sets repeat every two cells both ways.
+// Background sets repeat every two cells both ways. A set that was never
+// loaded has no tiles (the kit puts nothing for a null block).
 const RasterBlock *tile(int set, int x, int y) {
+    if (set < 0 || set >= static_cast<int>(std::size(bgrnd)) || !bgrnd[set]) return nullptr;
     return bgrnd[set]->b[x & 1][y & 1];
 }
 

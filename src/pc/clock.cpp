@@ -37,7 +37,7 @@ uint64_t scheduled = 0;
 
 Pacing pacing = Pacing::FreeRunning;
 
-// Real-time pacing: virtual time `sync_time` matched wall time `sync_wall`.
+// Real-time pacing: virtual time wall_base_ticks was wall time wall_base.
 constexpr uint64_t sync_ticks = pit_hz / 1000; // wall clock read at most every ms
 constexpr uint64_t max_lag = pit_hz / 5;       // further behind than this: let it go
 uint64_t next_sync = UINT64_MAX;
@@ -76,14 +76,18 @@ void update_attention() {
     attention = std::min(next_due(), next_sync);
 }
 
+constexpr uint64_t ns_per_s = 1000000000;
+
 uint64_t wall_ticks(Host::Clock::time_point t) {
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t - wall_base).count();
-    if (ns < 0) ns = 0;
-    return wall_base_ticks + static_cast<uint64_t>(ns) * pit_hz / 1000000000ull;
+    uint64_t n = ns < 0 ? 0 : static_cast<uint64_t>(ns);
+    return wall_base_ticks + n / ns_per_s * pit_hz + n % ns_per_s * pit_hz / ns_per_s;
 }
 
 Host::Clock::time_point wall_at(uint64_t ticks) {
-    return wall_base + std::chrono::nanoseconds((ticks - wall_base_ticks) * 1000000000ull / pit_hz);
+    uint64_t t = ticks - wall_base_ticks;
+    uint64_t ns = t / pit_hz * ns_per_s + t % pit_hz * ns_per_s / pit_hz;
+    return wall_base + std::chrono::nanoseconds(ns);
 }
 
 // Levels virtual time with the wall clock: sleeps while ahead; returns the
@@ -181,5 +185,10 @@ void cancel(void (*event)()) {
     for (int i = queued / 2 - 1; i >= 0; --i) sift_down(i);
     update_attention();
 }
+
+// The machine is on before main: every device is usable from the start.
+// It lives here because every part of the machine needs the clock, so this
+// file is linked in whenever any of it is.
+[[maybe_unused]] const bool powered_on = (reset(), true);
 
 } // namespace pc

@@ -18,8 +18,8 @@ extern uint64_t attention;
 void service();
 void reset_clock();
 
-// Depth of interrupt routines and device events running; pacing happens
-// only at depth 0.
+// Depth of service calls and interrupt routines under way: real-time
+// pacing is done only by a service called from the foreground (depth 1).
 extern int nesting;
 struct Nested {
     Nested() { ++nesting; }

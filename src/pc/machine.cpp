@@ -22,7 +22,4 @@ void reset() {
     reset_console();
 }
 
-// The machine is on before main: every device is usable from the start.
-[[maybe_unused]] const bool powered_on = (reset(), true);
-
 } // namespace pc

@@ -100,7 +100,7 @@ TEST_F(Render, BlockLooksUnderAfflictions) {
     } cases[] = {
         {0x00, 3, 3, 3},    {0x01, 3, 10, 102}, {0x02, 3, 15, 102}, {0x03, 7, 14, 102},
         {0x02, 1, 15, 102}, {0x01, 45, 45, 45}, {0x03, 61, 61, 61}, {0x03, 16, 16, 16},
-        {0x00, 9, 9, 77},   {0x01, 9, 9, 77},   {0x40, 2, 2, 2},
+        {0x00, 9, 9, 77},   {0x01, 9, 9, 77},   {0x40, 2, 2, 2},    {0x03, 0, 0, 0},
     };
     for (const Case &c : cases) {
         player.afflicted = c.afflicted;
@@ -118,6 +118,12 @@ TEST_F(Render, BackgroundRepeatsEveryTwoCells) {
         eraseblock(x, y, &player);
         EXPECT_EQ(cellpixel(x, y, 0, 0), tilecolour(x, y));
         EXPECT_EQ(cellpixel(x, y, 18, 18), tilecolour(x, y));
+    }
+    // A set that was never loaded, or a number past the table, puts nothing.
+    for (int set : {7, 50, -3}) {
+        player.background = static_cast<int16_t>(set);
+        eraseblock(4, 4, &player);
+        EXPECT_EQ(cellpixel(4, 4, 0, 0), 0) << set;
     }
 }
 

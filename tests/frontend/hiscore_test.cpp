@@ -155,7 +155,10 @@ class RoundEnd : public HiScores {
         auto *p = new PLAYER{};
         std::strcpy(p->name, name);
         p->controltype = type;
-        setscore(p, score);
+        setscore(p, 0);  // the round start's reset
+        p->lastscore = 0;
+        p->tainted = 0;
+        addtoscore(p, score);
         p->rows = 3;
         person[slot] = p;
         return p;

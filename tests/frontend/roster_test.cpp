@@ -6,6 +6,7 @@
 #include "computer/computer.h"
 #include "engine/records.h"
 #include "frontend/roster.h"
+#include "kit/kit.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "scratchdir.h"
@@ -18,6 +19,7 @@ class Roster : public ScratchDir {
         ScratchDir::SetUp();
         pc::reset();
         resetrecords();
+        res800();
     }
     void TearDown() override {
         clear();

@@ -128,6 +128,18 @@ TEST_F(Keyboard, HeldKeyRepeatsAfterDelayAtTypematicRate) {
     }
 }
 
+TEST_F(Keyboard, FakeShiftAndPauseNeverRepeat) {
+    raw.clear();
+    setvect(9, raw_handler);
+    feed({0xE0, 0x2A, 0xE0, 0x48}); // an arrow with its fake shift
+    run_for(pc::pit_hz * 6 / 10);
+    feed({0xE0, 0xC8, 0xE0, 0xAA});
+    feed({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}); // Pause: make only
+    run_for(pc::pit_hz);
+    EXPECT_EQ(raw, (std::vector<uint8_t>{0xE0, 0x2A, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0x48, 0xE0, 0xC8,
+                                         0xE0, 0xAA, 0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}));
+}
+
 TEST_F(Keyboard, SecondKeyTakesOverTheRepeat) {
     raw.clear();
     setvect(9, raw_handler);

@@ -80,6 +80,31 @@ TEST_F(Pacing, RealTimeCatchesUpEventByEvent) {
     EXPECT_EQ(host.sleeps, 0);
 }
 
+FakeHost *slow_host;
+// A routine that takes 10 ms of wall time.
+void slow_routine() {
+    slow_host->wall += milliseconds(10);
+    inportb(0x80);
+    outportb(0x20, 0x20);
+}
+
+TEST_F(Pacing, RealTimeCatchUpWaitsForTheForeground) {
+    setvect(8, record_tick);
+    outportb(0x43, 0x36);
+    outportb(0x40, 1181 & 0xFF);
+    outportb(0x40, 1181 >> 8);
+    slow_host = &host;
+    setvect(0x0B, slow_routine);
+    outportb(0x21, inportb(0x21) & ~0x08);
+    pc::set_pacing(pc::Pacing::RealTime);
+    pc::raise_irq(3);
+    inportb(0x80);                                // the slow routine runs here
+    for (int i = 0; i < 2000; ++i) inportb(0x80); // the foreground catches up
+    ASSERT_GE(tick_times.size(), 9u);
+    for (size_t i = 1; i < tick_times.size(); ++i)
+        EXPECT_EQ(tick_times[i] - tick_times[i - 1], 1181u);
+}
+
 TEST_F(Pacing, RealTimeDoesNotReplayAStall) {
     pc::set_pacing(pc::Pacing::RealTime);
     inportb(0x80);

@@ -168,6 +168,9 @@ TEST(FontFile, IsAnEightBySixteenBlockInCodePageOrder) {
     for (int c : {int('A'), int('a'), int('0'), 0x01, 0x10, 0x80, 0xB0, 0xE1})
         EXPECT_GT(ink(glyph(c)), 8) << c;
     EXPECT_NE(glyph('A'), glyph('B'));
+    // Text draws the last two rows of the glyph before each character
+    // above it: they must be blank for every character a name can hold.
+    for (int c = ' '; c <= '~'; ++c) EXPECT_EQ(glyph(c)[14] | glyph(c)[15], 0) << char(c);
     EXPECT_EQ(ink(glyph(0xDB)), 8 * 16); // the full block
     // The half blocks: lower half exactly, upper half only at the top.
     EXPECT_EQ(glyph(0xDC), std::vector<uint8_t>({0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,

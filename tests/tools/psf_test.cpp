@@ -120,7 +120,7 @@ TEST(Psf, FontsWithoutTableAreInCodePageOrderAndFillEachOthersGaps) {
 
 TEST(Psf, RejectsBrokenFonts) {
     Bytes short_glyphs = psf1(16);
-    short_glyphs.resize(short_glyphs.size() - 1);
+    short_glyphs.pop_back();
     Bytes bad_size = psf2(8, 16, 2);
     bad_size[20] = 15;
     Bytes header_past_end = psf2(8, 16, 1);
@@ -170,6 +170,27 @@ TEST(Psf, BlockNeedsFontsThatFitIt) {
         EXPECT_FALSE(psf::font_block(c.fonts, block, missing, error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
     }
+}
+
+TEST(Psf, TextGlyphsMoveUpToClearTheRowsShownAboveTheNextCharacter) {
+    Bytes block(psf::block_size, 0);
+    auto set_row = [&block](int code, int row) { block[2 + 16 * code + row] = 0x3C; };
+    set_row('A', 2);
+    set_row('g', 14); // a descender in the last rows
+    set_row(0xB3, 0); // a box line runs the full height
+    set_row(0xB3, 15);
+    set_row(0x0A, 15); // graphics outside ASCII do not decide the move
+    EXPECT_EQ(psf::clear_bottom_rows(block), 1);
+    EXPECT_EQ(block[2 + 16 * 'A' + 1], 0x3C);
+    EXPECT_EQ(block[2 + 16 * 'g' + 13], 0x3C);
+    EXPECT_EQ(block[2 + 16 * 'g' + 14], 0);
+    EXPECT_EQ(block[2 + 16 * 0xB3 + 0], 0x3C);
+    EXPECT_EQ(block[2 + 16 * 0xB3 + 15], 0x3C);
+    EXPECT_EQ(block[2 + 16 * 0x0A + 14], 0x3C);
+
+    // Already clear: nothing moves.
+    EXPECT_EQ(psf::clear_bottom_rows(block), 0);
+    EXPECT_EQ(block[2 + 16 * 'A' + 1], 0x3C);
 }
 
 } // namespace
