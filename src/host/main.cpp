@@ -1,9 +1,31 @@
 // tumblox: the game on the virtual PC.
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/playgame.h"
 #include "frontend/match.h"
 #include "host/headless/run.h"
+#ifdef TUMBLOX_HAVE_SDL
+#include "host/sdl/run.h"
+#endif
+
+namespace {
+
+// A window when one is built in, a display is there and nothing asks for
+// a headless run (a script, a time limit, a screenshot or a match).
+bool in_window(const headless::Options &o) {
+#ifdef TUMBLOX_HAVE_SDL
+    if (o.headless || !o.script.empty() || o.max_seconds || !o.screenshot.empty() ||
+        !o.match.empty())
+        return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#else
+    (void)o;
+    return false;
+#endif
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     headless::Parsed parsed = headless::parse_command_line(argc, argv);
@@ -24,7 +46,10 @@ int main(int argc, char **argv) {
         }
         return headless::run(parsed.options, matchmain);
     }
-    // The headless host is the only one so far; a window host is chosen
-    // here when it is built in and a display is available.
+#ifdef TUMBLOX_HAVE_SDL
+    if (in_window(parsed.options))
+        return sdl::run({parsed.options.fullscreen, parsed.options.scale}, parsed.options.seed,
+                        gamemain);
+#endif
     return headless::run(parsed.options, gamemain);
 }

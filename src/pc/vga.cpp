@@ -146,9 +146,16 @@ void vga_cursor(int *column, int *row) {
     *row = cursor_row;
 }
 
+// A moved cursor changes the picture of its old and its new row.
 void vga_set_cursor(int column, int row) {
-    cursor_column = std::clamp(column, 0, text_columns - 1);
-    cursor_row = std::clamp(row, 0, text_rows - 1);
+    column = std::clamp(column, 0, text_columns - 1);
+    row = std::clamp(row, 0, text_rows - 1);
+    if (mode == VideoMode::Text && (column != cursor_column || row != cursor_row)) {
+        vga_touch(cursor_row, cursor_row);
+        vga_touch(row, row);
+    }
+    cursor_column = column;
+    cursor_row = row;
 }
 
 const uint8_t *vga_dac() {

@@ -19,7 +19,10 @@ namespace headless {
 
 const char usage[] =
     "usage: tumblox [options]\n"
-    "  --headless          no window (the default without a display)\n"
+    "  --fullscreen        start the window full screen (Alt+Enter toggles)\n"
+    "  --scale N           window of N times 800 x 600 pixels (1-8, default 1)\n"
+    "  --headless          no window; the default without a display and with\n"
+    "                      --script, --max-seconds, --screenshot or --match\n"
     "  --script FILE       keys to type: lines of '<ms> press|release|tap <key>'\n"
     "  --seed N            start the calendar clock (the game's seed) at N\n"
     "  --max-seconds S     stop after S seconds of virtual time\n"
@@ -96,7 +99,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         std::string arg = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
-                           arg == "--max-seconds" || arg == "--match" || arg == "--rounds";
+                           arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
+                           arg == "--scale";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -108,6 +112,13 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--scale") {
+            uint32_t scale = 0;
+            if (!parse_uint32(value, scale) || scale < 1 || scale > 8)
+                p.error = "--scale needs a number from 1 to 8";
+            o.scale = static_cast<int>(scale);
         } else if (arg == "--script") {
             o.script = value;
         } else if (arg == "--screenshot") {

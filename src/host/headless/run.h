@@ -11,8 +11,10 @@ extern const char usage[];
 
 struct Options {
     bool help = false;
-    bool headless = false; // asked for; it is the only host so far
-    std::string script;    // key script file
+    bool headless = false;   // asked for
+    bool fullscreen = false; // window options
+    int scale = 1;
+    std::string script; // key script file
     std::optional<uint32_t> seed;
     std::optional<double> max_seconds;
     std::string screenshot; // PCX file written at the end

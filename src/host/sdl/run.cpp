@@ -1,0 +1,34 @@
+#include "host/sdl/run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+
+#include "pc/machine.h"
+
+namespace sdl {
+
+int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)()) {
+    pc::reset();
+    if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
+    pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
+    std::unique_ptr<Host> host;
+    try {
+        host = std::make_unique<Host>(options);
+    } catch (const std::runtime_error &e) {
+        std::fprintf(stderr, "tumblox: %s (--headless runs without one)\n", e.what());
+        return 1;
+    }
+    int code = 0;
+    try {
+        program();
+    } catch (const pc::Exit &e) {
+        code = e.code;
+    }
+    std::fflush(stdout);
+    return code;
+}
+
+} // namespace sdl

@@ -1,0 +1,19 @@
+// One run of a program on the virtual PC in a window, in real time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "host/sdl/window.h"
+
+namespace sdl {
+
+// Powers the virtual PC on, opens the window and runs `program` until it
+// returns, ends with dosexit, or the window is closed (SIGINT and SIGTERM
+// close it too). The game's random seed comes from the calendar clock,
+// which starts at `seed` or at the time of day. Returns the exit code:
+// the program's (0 when it returns, dosexit's code otherwise), 0 when the
+// window is closed, 1 when no window can be opened.
+int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)());
+
+} // namespace sdl

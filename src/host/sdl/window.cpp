@@ -1,0 +1,188 @@
+#include "host/sdl/window.h"
+
+#include <stdexcept>
+
+#include "host/sdl/keymap.h"
+#include "host/sdl/scale.h"
+#include "pc/audio.h"
+#include "pc/machine.h"
+#include "pc/textmode.h"
+#include "pc/vga.h"
+
+namespace sdl {
+
+Host::Host(const WindowOptions &options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    // On X11 the window's pixels go straight to the server; a GL texture
+    // in between costs more than it saves for a screen this size.
+    if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow("Tumblox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               800 * options.scale, 600 * options.scale, flags);
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
+        std::string error = std::string("cannot open a window: ") + SDL_GetError();
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(error);
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+
+    // No sound device is no error: the samples are then dropped.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = pc::audio_rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = play;
+        want.userdata = this;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (audio_)
+            SDL_PauseAudioDevice(audio_, 0);
+        else
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    pc::set_pacing(pc::Pacing::RealTime);
+    pc::set_host(this);
+}
+
+Host::~Host() {
+    pc::set_host(nullptr);
+    if (audio_) {
+        SDL_CloseAudioDevice(audio_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SDL_FreeSurface(picture_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Host::present(int y1, int y2) {
+    bool text = pc::vga_mode() == pc::VideoMode::Text;
+    pc::Framebuffer fb = pc::vga_framebuffer();
+    int width = text ? pc::text_pixel_width : fb.width;
+    int height = text ? pc::text_pixel_height : fb.height;
+    bool whole = !picture_ || picture_->w != width || picture_->h != height;
+    if (whole) {
+        SDL_FreeSurface(picture_);
+        picture_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        if (!picture_) return;
+        y1 = 0;
+        y2 = (text ? pc::text_rows : height) - 1;
+    }
+    int top = text ? y1 * pc::text_cell_height : y1;
+    int bottom = text ? (y2 + 1) * pc::text_cell_height - 1 : y2;
+    std::size_t pitch = static_cast<std::size_t>(picture_->pitch) / sizeof(uint32_t);
+    uint32_t *rows = static_cast<uint32_t *>(picture_->pixels) + top * pitch;
+    if (text)
+        pc::text_to_xrgb(y1, y2, rows, pitch);
+    else
+        pc::vga_to_xrgb(y1, y2, rows, pitch);
+    show(top, bottom, whole);
+}
+
+// Puts picture rows top..bottom on the window, or the whole picture and
+// the bars around it.
+void Host::show(int top, int bottom, bool whole) {
+    SDL_Surface *win = SDL_GetWindowSurface(window_);
+    if (!win || !picture_) return;
+    Area to = fit_4_3(win->w, win->h);
+    const SDL_PixelFormat *f = win->format;
+    bool xrgb =
+        f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+    if (!xrgb) { // a window of another pixel format: SDL converts, all of it
+        SDL_FillRect(win, nullptr, 0);
+        SDL_Rect r{to.x, to.y, to.w, to.h};
+        SDL_BlitScaled(picture_, nullptr, win, &r);
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    if (whole) {
+        SDL_FillRect(win, nullptr, 0);
+        top = 0;
+        bottom = picture_->h - 1;
+    }
+    int first, last;
+    window_rows(top, bottom, picture_->h, to, &first, &last);
+    if (SDL_MUSTLOCK(win) && SDL_LockSurface(win) != 0) return;
+    scale_rows(static_cast<const uint32_t *>(picture_->pixels), picture_->w, picture_->h,
+               static_cast<std::size_t>(picture_->pitch) / sizeof(uint32_t), to, first, last,
+               static_cast<uint32_t *>(win->pixels),
+               static_cast<std::size_t>(win->pitch) / sizeof(uint32_t));
+    if (SDL_MUSTLOCK(win)) SDL_UnlockSurface(win);
+    SDL_Rect band{to.x, first, to.w, last - first + 1};
+    if (whole)
+        SDL_UpdateWindowSurface(window_);
+    else if (band.h > 0)
+        SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+}
+
+void Host::poll_input() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            throw pc::Exit{0};
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break; // the keyboard repeats keys itself
+            if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
+                bool down = e.type == SDL_KEYDOWN;
+                if (down && (e.key.keysym.mod & KMOD_ALT)) {
+                    swallow_enter_ = true;
+                    toggle_fullscreen();
+                    break;
+                }
+                if (!down && swallow_enter_) {
+                    swallow_enter_ = false;
+                    break;
+                }
+            }
+            key(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                release_all();
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                show(0, 0, true);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Host::key(SDL_Scancode code, bool down) {
+    if (code < 0 || code >= SDL_NUM_SCANCODES || held_[code] == down) return;
+    held_[code] = down;
+    uint8_t bytes[max_key_bytes];
+    int n = set1_bytes(code, down, bytes);
+    for (int i = 0; i < n; ++i) pc::feed_keyboard(bytes[i]);
+}
+
+// Keys let go of while the window is not looking are not left held.
+void Host::release_all() {
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+        if (held_[code]) key(static_cast<SDL_Scancode>(code), false);
+}
+
+void Host::toggle_fullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    show(0, 0, true);
+}
+
+void Host::audio_out(const int16_t *samples, std::size_t count) {
+    if (audio_) ring_.push(samples, count);
+}
+
+void Host::play(void *self, uint8_t *stream, int bytes) {
+    static_cast<Host *>(self)->ring_.pop(reinterpret_cast<int16_t *>(stream),
+                                         static_cast<std::size_t>(bytes) / sizeof(int16_t));
+}
+
+} // namespace sdl

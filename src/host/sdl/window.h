@@ -1,0 +1,55 @@
+// The window host: the virtual PC's screen in a window, its keyboard fed
+// from the window's key events, its audio out played on the sound device.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/sdl/audio_ring.h"
+#include "pc/host.h"
+
+namespace sdl {
+
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 1; // window size in multiples of 800 x 600
+};
+
+class Host : public pc::Host {
+  public:
+    // Opens the window (and the sound device if there is one) and becomes
+    // the virtual PC's host in real-time pacing. Throws std::runtime_error
+    // when no window can be opened.
+    explicit Host(const WindowOptions &options);
+    ~Host() override;
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+    void present(int y1, int y2) override;
+    // Window events and keys. Closing the window ends the run: throws
+    // pc::Exit with code 0.
+    void poll_input() override;
+    void audio_out(const int16_t *samples, std::size_t count) override;
+
+    SDL_Window *window() const { return window_; }
+
+  private:
+    void key(SDL_Scancode code, bool down);
+    void release_all();
+    void show(int top, int bottom, bool whole);
+    void toggle_fullscreen();
+    static void play(void *self, uint8_t *stream, int bytes);
+
+    SDL_Window *window_ = nullptr;
+    SDL_Surface *picture_ = nullptr; // the screen in XRGB at its own size
+    SDL_AudioDeviceID audio_ = 0;
+    AudioRing ring_;
+    std::bitset<SDL_NUM_SCANCODES> held_;
+    bool swallow_enter_ = false; // the Enter of Alt+Enter, until released
+};
+
+} // namespace sdl

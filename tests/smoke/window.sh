@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The real program in a window under Xvfb: the greeting on the text screen,
+# a key, the menu on the graphics screen, then the window closed.
+#   window.sh TUMBLOX XPROBE
+# Exits 77 (skipped) when no X server can be started.
+set -uo pipefail
+tumblox=$(realpath "$1")
+xprobe=$(realpath "$2")
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/deps test installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- program output:"
+  cat "$work/out.txt" 2>/dev/null
+  exit 1
+}
+
+# Xvfb picks a free display and tells which.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  sleep 0.2
+done
+if [ ! -s "$work/display" ]; then
+  echo "SKIP: Xvfb did not start:"
+  cat "$work/xvfb.log"
+  exit 77
+fi
+export DISPLAY=:$(head -n1 "$work/display")
+export SDL_AUDIODRIVER=dummy
+
+# The game folder, copied: the program writes its files beside itself.
+mkdir "$work/game"
+cp -r "$(dirname "$tumblox")"/. "$work/game/"
+cd "$work/game" || exit 1
+./tumblox >"$work/out.txt" 2>&1 &
+game_pid=$!
+
+win=$(timeout 20 xdotool search --sync --name '^Tumblox$' | head -n1)
+[ -n "$win" ] || fail "no window titled Tumblox"
+
+# count X Y W H RRGGBB: pixels of a colour in a box of the window
+count() { "$xprobe" count "$win" "$@"; }
+# waits until a box holds more than N pixels of a colour
+await() {
+  local n=$1; shift
+  for _ in $(seq 50); do
+    [ "$(count "$@")" -gt "$n" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Text screen (80 x 25 cells of 8 x 16 shown in 800 x 600: a cell is
+# 10 x 24 window pixels). Row 1 the title in white, rows 3-4 the advice
+# in light red, row 7 "never sold" in yellow.
+await 200 0 24 800 24 FFFFFF || fail "no white title on text row 1"
+[ "$(count 0 24 800 24 FF5555)" -eq 0 ] || fail "light red on the title row"
+[ "$(count 0 72 800 48 FF5555)" -gt 500 ] || fail "no light red advice on rows 3-4"
+[ "$(count 0 168 800 24 FFFF55)" -gt 100 ] || fail "no yellow on row 7"
+grep -q "Press a key to start." "$work/out.txt" || fail "no key prompt on standard output"
+
+# A key starts the graphics: the menu entries in colour 194 of the game
+# palette (25, 25, 63 of 63), the title picture across the top.
+xdotool windowfocus --sync "$win" key space
+await 300 230 245 120 115 6565FF || fail "no menu entries in the game palette"
+[ "$(count 0 0 800 140 000000)" -lt 60000 ] || fail "no title picture at the top"
+[ "$(count 0 24 800 24 FFFFFF)" -lt 200 ] || fail "the text screen is still shown"
+
+# Closing the window ends the program with exit code 0.
+"$xprobe" close "$win" || fail "cannot send the close request"
+for _ in $(seq 50); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$game_pid" 2>/dev/null && fail "still running 10 s after the window was closed"
+wait "$game_pid"
+rc=$?
+game_pid=
+[ "$rc" -eq 0 ] || fail "exit code $rc after closing the window"
+echo "PASS"
