@@ -33,6 +33,10 @@ void gamemain() {
         integritytest = 0;
     }
     mainmenu();
+    gameshutdown();
+}
+
+void gameshutdown() {
     if (soundtype == 1) {
         MilliDelay(200);
         DropDeadGadwick();

@@ -7,6 +7,9 @@ extern int16_t currenttune;
 extern char musictype;
 
 void gamemain(); // the program: set-up, menu, shutdown
+// The end of the program: sound and timer given back, text mode, farewell.
+// A host runs it after ending the program from outside (window closed).
+void gameshutdown();
 void playgame();
 void playerinit(PLAYER *p);
 // Computer players press codes of their own, 120 and up in slot order,

@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(parsed.options))
         return sdl::run({parsed.options.fullscreen, parsed.options.scale}, parsed.options.seed,
-                        gamemain);
+                        gamemain, gameshutdown);
 #endif
-    return headless::run(parsed.options, gamemain);
+    return headless::run(parsed.options, gamemain, gameshutdown);
 }

@@ -32,6 +32,16 @@ void Host::sleep_until(Clock::time_point when) {
     std::this_thread::sleep_until(when);
 }
 
+int finish(void (*shutdown)(), int code) {
+    if (!shutdown) return code;
+    try {
+        shutdown();
+    } catch (const Exit &e) {
+        return e.code;
+    }
+    return code;
+}
+
 void set_host(Host *host) {
     cancel(host_frame);
     current = host;

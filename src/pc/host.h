@@ -29,6 +29,11 @@ class Host {
     virtual void sleep_until(Clock::time_point when);
 };
 
+// Runs a program's own shutdown after its host ended it from outside (a
+// window closed, a time limit reached); returns the exit code the run ends
+// with: `code`, or the shutdown's own dosexit code.
+int finish(void (*shutdown)(), int code);
+
 // Installs the host (null: none) and starts its 70 Hz service.
 void set_host(Host *host);
 

@@ -152,3 +152,22 @@ TEST(Run, ScreenshotWithoutGraphicsFails) {
 }
 
 } // namespace
+
+namespace {
+int shutdowns = 0;
+void count_shutdown() {
+    ++shutdowns;
+}
+} // namespace
+
+TEST(Run, ATimeLimitEndsThroughTheProgramsOwnShutdown) {
+    headless::Options o;
+    o.max_seconds = 0.5;
+    shutdowns = 0;
+    EXPECT_EQ(headless::run(o, wait_forever, count_shutdown), 0);
+    EXPECT_EQ(shutdowns, 1);
+    // A program that ends by itself does not run it again.
+    o.max_seconds.reset();
+    EXPECT_EQ(headless::run(o, draw_and_return, count_shutdown), 0);
+    EXPECT_EQ(shutdowns, 1);
+}

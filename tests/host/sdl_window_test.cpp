@@ -130,6 +130,10 @@ TEST_F(SdlWindow, ClosingTheWindowEndsTheRunWithCodeZero) {
     } catch (const pc::Exit &e) {
         EXPECT_EQ(e.code, 0);
     }
+    // The program's own shutdown then runs on: the host stays quiet.
+    EXPECT_TRUE(host->closed());
+    SDL_PushEvent(&quit);
+    EXPECT_NO_THROW(host->poll_input());
 }
 
 } // namespace

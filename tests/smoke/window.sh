@@ -85,7 +85,7 @@ await 300 230 245 120 115 6565FF || fail "no menu entries in the game palette"
 [ "$(count 0 0 800 140 000000)" -lt 60000 ] || fail "no title picture at the top"
 [ "$(count 0 24 800 24 FFFFFF)" -lt 200 ] || fail "the text screen is still shown"
 
-# Closing the window ends the program with exit code 0.
+# Closing the window ends the program through its own shutdown, exit code 0.
 "$xprobe" close "$win" || fail "cannot send the close request"
 for _ in $(seq 50); do
   kill -0 "$game_pid" 2>/dev/null || break
@@ -96,4 +96,5 @@ wait "$game_pid"
 rc=$?
 game_pid=
 [ "$rc" -eq 0 ] || fail "exit code $rc after closing the window"
+grep -q "Thanks for playing Gadwick's Tumblox!" "$work/out.txt" || fail "no farewell after the close"
 echo "PASS"

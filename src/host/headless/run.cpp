@@ -12,6 +12,7 @@
 
 #include "host/headless/headless.h"
 #include "kit/pcx.h"
+#include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
 
@@ -145,7 +146,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
     return p;
 }
 
-int run(const Options &options, void (*program)()) {
+int run(const Options &options, void (*program)(), void (*shutdown)()) {
     Script script;
     if (!options.script.empty()) {
         std::string text;
@@ -187,6 +188,7 @@ int run(const Options &options, void (*program)()) {
     } catch (const pc::Exit &e) {
         code = e.code;
     }
+    if (time_up) code = pc::finish(shutdown, code);
     std::fflush(stdout);
     if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;

@@ -38,6 +38,6 @@ constexpr double grace_seconds = 60;
 // the program's (0 when it returns, dosexit's code otherwise), 0 when the
 // time limit stops it, 1 when the screenshot cannot be written, 2 for a
 // script that cannot be read.
-int run(const Options &options, void (*program)());
+int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
 
 } // namespace headless

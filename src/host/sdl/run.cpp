@@ -6,11 +6,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "pc/host.h"
 #include "pc/machine.h"
 
 namespace sdl {
 
-int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)()) {
+int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)(),
+        void (*shutdown)()) {
     pc::reset();
     if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
     pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
@@ -27,6 +29,7 @@ int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*progr
     } catch (const pc::Exit &e) {
         code = e.code;
     }
+    if (host->closed()) code = pc::finish(shutdown, code);
     std::fflush(stdout);
     return code;
 }

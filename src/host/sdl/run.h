@@ -10,10 +10,12 @@ namespace sdl {
 
 // Powers the virtual PC on, opens the window and runs `program` until it
 // returns, ends with dosexit, or the window is closed (SIGINT and SIGTERM
-// close it too). The game's random seed comes from the calendar clock,
+// close it too); after a close, `shutdown` (when given) ends the program
+// its own way. The game's random seed comes from the calendar clock,
 // which starts at `seed` or at the time of day. Returns the exit code:
 // the program's (0 when it returns, dosexit's code otherwise), 0 when the
 // window is closed, 1 when no window can be opened.
-int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)());
+int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)(),
+        void (*shutdown)() = nullptr);
 
 } // namespace sdl

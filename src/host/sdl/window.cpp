@@ -121,10 +121,12 @@ void Host::show(int top, int bottom, bool whole) {
 }
 
 void Host::poll_input() {
+    if (closed_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
+            closed_ = true;
             throw pc::Exit{0};
         case SDL_KEYDOWN:
         case SDL_KEYUP:

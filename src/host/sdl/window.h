@@ -31,8 +31,9 @@ class Host : public pc::Host {
 
     void present(int y1, int y2) override;
     // Window events and keys. Closing the window ends the run: throws
-    // pc::Exit with code 0.
+    // pc::Exit with code 0, once; later calls do nothing.
     void poll_input() override;
+    bool closed() const { return closed_; }
     void audio_out(const int16_t *samples, std::size_t count) override;
 
     SDL_Window *window() const { return window_; }
@@ -44,6 +45,7 @@ class Host : public pc::Host {
     void toggle_fullscreen();
     static void play(void *self, uint8_t *stream, int bytes);
 
+    bool closed_ = false;
     SDL_Window *window_ = nullptr;
     SDL_Surface *picture_ = nullptr; // the screen in XRGB at its own size
     SDL_AudioDeviceID audio_ = 0;
