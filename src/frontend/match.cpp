@@ -96,16 +96,16 @@ void collectround() {
 
 } // namespace
 
-int parselineup(const char *spec, MATCH *m, char *err, int errsize) {
+int parselineup(const char *lineup, MATCH *m, char *err, int errsize) {
     *m = MATCH{};
     int slot = 0;
     int players = 0;
-    for (const char *s = spec;; slot++) {
+    for (const char *s = lineup;; slot++) {
         const char *end = std::strchr(s, ',');
         size_t len = end ? static_cast<size_t>(end - s) : std::strlen(s);
         if (slot == 4) {
             std::snprintf(err, static_cast<size_t>(errsize), "more than four players in \"%s\"",
-                          spec);
+                          lineup);
             return 0;
         }
         MATCHSLOT &ms = m->slot[slot];
@@ -126,7 +126,7 @@ int parselineup(const char *spec, MATCH *m, char *err, int errsize) {
         s = end + 1;
     }
     if (!players) {
-        std::snprintf(err, static_cast<size_t>(errsize), "no players in \"%s\"", spec);
+        std::snprintf(err, static_cast<size_t>(errsize), "no players in \"%s\"", lineup);
         return 0;
     }
     return 1;

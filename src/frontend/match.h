@@ -33,7 +33,7 @@ struct MATCH {
 // Reads a line-up such as "C9,C5,H,C0": up to four comma-separated
 // entries for slots 1..4, "Cn" a computer of level n (0..9), "H" a human,
 // "-" or nothing an empty slot. Returns 1, or 0 with a message in err.
-int parselineup(const char *spec, MATCH *m, char *err, int errsize);
+int parselineup(const char *lineup, MATCH *m, char *err, int errsize);
 
 // Plays a game of `rounds` (1..32767) rounds with the line-up, starting
 // from the random seed, frame counter and piece memory of a fresh run.

@@ -22,7 +22,7 @@ class Match : public ::testing::Test {
 
 TEST_F(Match, LineUps) {
     struct Case {
-        const char *spec;
+        const char *lineup;
         const char *slots; // control type and level per slot, '.' empty
     };
     const Case good[] = {
@@ -33,21 +33,21 @@ TEST_F(Match, LineUps) {
     for (const Case &c : good) {
         MATCH m;
         char err[100] = "";
-        ASSERT_EQ(parselineup(c.spec, &m, err, sizeof err), 1) << c.spec << ": " << err;
+        ASSERT_EQ(parselineup(c.lineup, &m, err, sizeof err), 1) << c.lineup << ": " << err;
         std::string slots;
         for (const MATCHSLOT &s : m.slot) {
             slots += s.controltype ? s.controltype : '.';
             slots += s.controltype == 'C' ? static_cast<char>('0' + s.smarts) : '.';
         }
-        EXPECT_EQ(slots, c.slots) << c.spec;
+        EXPECT_EQ(slots, c.slots) << c.lineup;
     }
 
     const char *bad[] = {"", "-,-", "C10", "C", "X", "H,H,H,H,H", "C9;C9", "C9,,C1,Cx"};
-    for (const char *spec : bad) {
+    for (const char *lineup : bad) {
         MATCH m;
         char err[100] = "";
-        EXPECT_EQ(parselineup(spec, &m, err, sizeof err), 0) << spec;
-        EXPECT_NE(err[0], 0) << spec;
+        EXPECT_EQ(parselineup(lineup, &m, err, sizeof err), 0) << lineup;
+        EXPECT_NE(err[0], 0) << lineup;
     }
 }
 
