@@ -37,14 +37,24 @@ class Setup : public ScratchDir {
         std::vector<uint8_t> bytes = pcx::encode(sheet);
         writefile("res800.pcx", std::string(bytes.begin(), bytes.end()));
     }
-    // Power-on state for another run of setup.
+    void TearDown() override {
+        fresh();
+        ScratchDir::TearDown();
+    }
+    // Power-on state for another run of setup; what an earlier run built
+    // is given back.
     static void fresh() {
+        freepictures();
+        while (scores) {
+            HISCORE *next = scores->next;
+            freescore(scores);
+            scores = next;
+        }
         pc::reset();
         resetrecords();
         resetconfig();
         resettimer();
         resetframeclock();
-        scores = nullptr;
     }
     // Runs setup with `config`; the key that readconfig waits for is typed
     // first. Returns the exit code when it ends the program, else -1.
