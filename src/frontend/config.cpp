@@ -7,7 +7,7 @@
 
 #include "engine/records.h"
 #include "pc/dos.h"
-#include "pc/dospath.h"
+#include "pc/dosfile.h"
 
 MUSIC tune[100];
 int16_t numtunes;
@@ -79,10 +79,55 @@ void addtunes(const char *arg, char type) {
     }
 }
 
-// Game-play settings switch the high scores off as soon as they are met.
-void gameplay(const char *arg, int16_t &setting) {
-    highscoreson = 0;
-    setnumber(arg, setting);
+// Keywords with a number. Game-play settings switch the high scores off as
+// soon as they are met, whatever their argument.
+struct NumberKey {
+    const char *keyword;
+    int16_t *setting;
+    bool gameplay;
+};
+const NumberKey numberkeys[] = {
+    {"MUSICVOLUME", &musicvolume, false},
+    {"STARTSPEED", &startspeed, true},
+    {"FRAMESBETWEENSPEEDUPS", &frames_per_speedup, true},
+    {"SPECIALLIFETIME", &special_lifetime, true},
+    {"MAXTIMETOSPECIAL", &maxtime_to_special, true},
+    {"TETRISSPECIAL", &tetrisspecial, true},
+    {"ANTEDOTEFREQUENCY", &antedote_probability, true},
+    {"NUMROUNDS", &totalrounds, false},
+    {"GAMESPEED", &gamespeed, true},
+};
+
+// Keywords without an argument, each setting one value.
+struct SwitchKey {
+    const char *keyword;
+    int16_t *setting;
+    int16_t value;
+};
+const SwitchKey switchkeys[] = {
+    {"NOSOUND", &soundtype, 0},     {"PCSOUND", &soundtype, 2},
+    {"SBSOUND", &soundtype, 1},     {"SBVERSIONFIX", &debug_lowdsp, 512},
+    {"STRESSMODE", &stressmode, 1}, {"SNAPSHOTMODE", &snapshotmode, 1},
+    {"HIRES", &hires, 1},
+};
+
+bool numberkey(const std::string &keyword, const char *arg) {
+    for (const NumberKey &k : numberkeys) {
+        if (keyword != k.keyword) continue;
+        if (k.gameplay) highscoreson = 0;
+        setnumber(arg, *k.setting);
+        return true;
+    }
+    return false;
+}
+
+bool switchkey(const std::string &keyword) {
+    for (const SwitchKey &k : switchkeys) {
+        if (keyword != k.keyword) continue;
+        *k.setting = k.value;
+        return true;
+    }
+    return false;
 }
 
 void configline(const char *line) {
@@ -93,54 +138,23 @@ void configline(const char *line) {
         keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     const char *arg = *p ? p + 1 : p;
 
-    if (keyword == "MOD")
+    if (keyword == "MOD") {
         addtunes(arg, 'O');
-    else if (keyword == "S3M")
+    } else if (keyword == "S3M") {
         addtunes(arg, 'S');
-    else if (keyword == "MUSICVOLUME") {
-        setnumber(arg, musicvolume);
-        if (musicvolume < 0) musicvolume = 0;
-        if (musicvolume > 99) musicvolume = 99;
-    } else if (keyword == "STARTSPEED")
-        gameplay(arg, startspeed);
-    else if (keyword == "FRAMESBETWEENSPEEDUPS")
-        gameplay(arg, frames_per_speedup);
-    else if (keyword == "PERCENTSPEEDUP") {
+    } else if (keyword == "PERCENTSPEEDUP") {
         highscoreson = 0;
         uint16_t n;
         if (readnumber(arg, n)) speedup = 1.0 - static_cast<int16_t>(n) / 100.0;
-    } else if (keyword == "SPECIALLIFETIME")
-        gameplay(arg, special_lifetime);
-    else if (keyword == "MAXTIMETOSPECIAL")
-        gameplay(arg, maxtime_to_special);
-    else if (keyword == "TETRISSPECIAL")
-        gameplay(arg, tetrisspecial);
-    else if (keyword == "ANTEDOTEFREQUENCY")
-        gameplay(arg, antedote_probability);
-    else if (keyword == "NUMROUNDS")
-        setnumber(arg, totalrounds);
-    else if (keyword == "GAMESPEED")
-        gameplay(arg, gamespeed);
-    else if (keyword == "NOSOUND")
-        soundtype = 0;
-    else if (keyword == "PCSOUND")
-        soundtype = 2;
-    else if (keyword == "SBSOUND")
-        soundtype = 1;
-    else if (keyword == "SBVERSIONFIX")
-        debug_lowdsp = 512;
-    else if (keyword == "SAMPLERATE")
+    } else if (keyword == "SAMPLERATE") {
         readnumber(arg, tetrissamplerate);
-    else if (keyword == "STRESSMODE")
-        stressmode = 1;
-    else if (keyword == "SNAPSHOTMODE")
-        snapshotmode = 1;
-    else if (keyword == "HIRES")
-        hires = 1;
-    else {
+    } else if (!numberkey(keyword, arg) && !switchkey(keyword)) {
         textcolor(4);
         cprintf("ERROR- Unknown option in config file: %s\n\r", keyword.c_str());
     }
+    // The music volume is the one setting held to a range.
+    if (musicvolume < 0) musicvolume = 0;
+    if (musicvolume > 99) musicvolume = 99;
 }
 
 } // namespace

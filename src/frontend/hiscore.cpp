@@ -18,7 +18,7 @@
 #include "io/text.h"
 #include "kit/kit.h"
 #include "pc/dos.h"
-#include "pc/dospath.h"
+#include "pc/dosfile.h"
 #include "sfx/sfx.h"
 
 HISCORE *scores;
@@ -35,18 +35,6 @@ uint8_t &position(PLAYER *p) {
 
 HISCORE *glork() {
     return newscore("Glork", 0, 0);
-}
-
-// Writes `bytes` to `name` through a temporary file renamed over it, so
-// the old file survives a failed write.
-void replacefile(const char *name, const std::string &bytes, const char *mode) {
-    std::string path = dospath(name);
-    std::string temp = path + ".new";
-    FILE *f = std::fopen(temp.c_str(), mode);
-    if (!f) return;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    written = (std::fclose(f) == 0) && written;
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
 }
 
 void put(std::string &out, uint32_t value, int bytes) {
@@ -125,7 +113,7 @@ void firstplace(PLAYER *p) {
                   "Validation code: %4.4X%8.8lX\n",
                   webaddress, static_cast<long>(score), static_cast<long>(rows), localkey,
                   static_cast<unsigned long>(code));
-    replacefile("webscore.txt", text, "w");
+    replacefile(dospath("webscore.txt"), text, std::strlen(text));
 
     celebrate();
     MilliDelay(2000);
@@ -225,7 +213,7 @@ void writescores(HISCORE *hs) {
         put(out, rnum, 2);
         put(out, hihash(name.c_str(), hs->score, hs->rows, rnum), 4);
     }
-    replacefile(hiscorefile, out, "wb");
+    replacefile(dospath(hiscorefile), out.data(), out.size());
 }
 
 void endround() {

@@ -13,7 +13,7 @@
 #include "io/text.h"
 #include "kit/kit.h"
 #include "pc/dos.h"
-#include "pc/dospath.h"
+#include "pc/dosfile.h"
 #include "sfx/sfx.h"
 
 const char *playerfile = "players.cfg";
@@ -114,23 +114,22 @@ void readplayerconfig() {
     std::fclose(f);
 }
 
-// Written beside the old file and renamed over it, so a failed save
-// never loses the roster on disk.
+// Replaced whole, so a failed save never loses the roster on disk.
 void writeplayerconfig() {
-    std::string path = dospath(playerfile);
-    std::string temp = path + ".new";
-    FILE *f = std::fopen(temp.c_str(), "w");
-    if (!f) return;
+    std::string text;
+    char line[64];
     for (int i = 0; i < 4; i++) {
         PLAYER *p = person[i];
         if (!p) continue;
-        std::fprintf(f, "PLAYER %d\nNAME %s\nCONTROLTYPE %c\nKEYS", i, p->name, p->controltype);
-        for (int16_t key : p->pkey) std::fprintf(f, " %X", key);
-        std::fprintf(f, "\nSMARTS %d\n", p->computer_smarts);
+        text += "PLAYER " + std::to_string(i) + "\nNAME " + p->name + "\nCONTROLTYPE " +
+                p->controltype + "\nKEYS";
+        for (int16_t key : p->pkey) {
+            std::snprintf(line, sizeof line, " %X", key);
+            text += line;
+        }
+        text += "\nSMARTS " + std::to_string(p->computer_smarts) + "\n";
     }
-    bool written = std::ferror(f) == 0;
-    written = (std::fclose(f) == 0) && written;
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+    replacefile(dospath(playerfile), text.data(), text.size());
 }
 
 namespace {

@@ -13,7 +13,7 @@
 #include "io/text.h"
 #include "kit/kit.h"
 #include "pc/dos.h"
-#include "pc/dospath.h"
+#include "pc/dosfile.h"
 #include "sfx/sfx.h"
 
 int16_t slowcomputer;

@@ -22,43 +22,16 @@ int8_t key_stack[queue_size];
 int16_t key_stackspot = -1;
 isr_t old_key_isr;
 
-// Extended keys with codes of their own, indexed by the byte after 0xE0.
-// 0 means "not listed".
+// Extended keys with codes of their own, 0x60 upwards in this order, by
+// the byte that follows 0xE0: right Alt, right Ctrl, the arrows up, left,
+// right and down, Insert, Home, Page Up, Delete, End, Page Down, Print
+// Screen, keypad / and keypad Enter. 0 means "not listed".
+constexpr uint8_t listed_extended[] = {0x38, 0x1D, 0x48, 0x4B, 0x4D, 0x50, 0x52, 0x47,
+                                       0x49, 0x53, 0x4F, 0x51, 0x37, 0x35, 0x1C};
 constexpr uint8_t extended_code(uint8_t byte) {
-    switch (byte) {
-    case 0x38:
-        return 0x60; // right Alt
-    case 0x1D:
-        return 0x61; // right Ctrl
-    case 0x48:
-        return 0x62; // arrow up
-    case 0x4B:
-        return 0x63; // arrow left
-    case 0x4D:
-        return 0x64; // arrow right
-    case 0x50:
-        return 0x65; // arrow down
-    case 0x52:
-        return 0x66; // Insert
-    case 0x47:
-        return 0x67; // Home
-    case 0x49:
-        return 0x68; // Page Up
-    case 0x53:
-        return 0x69; // Delete
-    case 0x4F:
-        return 0x6A; // End
-    case 0x51:
-        return 0x6B; // Page Down
-    case 0x37:
-        return 0x6C; // Print Screen
-    case 0x35:
-        return 0x6D; // keypad /
-    case 0x1C:
-        return 0x6E; // keypad Enter
-    default:
-        return 0;
-    }
+    for (uint8_t i = 0; i < sizeof listed_extended; i++)
+        if (listed_extended[i] == byte) return static_cast<uint8_t>(0x60 + i);
+    return 0;
 }
 
 // The keyboard wraps extended keys in fake shift presses and releases

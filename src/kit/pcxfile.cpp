@@ -8,6 +8,8 @@
 #include "kit/pcx.h"
 #include "kit/raster.h"
 #include "kit/screen.h"
+#include "pc/dosfile.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -26,25 +28,6 @@ bool read_file(const char *name, std::vector<uint8_t> &bytes) {
     }
     std::fclose(f);
     return ok;
-}
-
-// Writes beside the target and renames over it, so the old file stays
-// whole until the new one is complete.
-bool replace_file(const char *name, const std::vector<uint8_t> &bytes) {
-    const std::string temp = std::string(name) + ".tmp";
-    std::FILE *f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), name) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
-
-// 6-bit DAC level to the file's 8-bit level, 63 giving 255.
-uint8_t to_8bit(uint8_t v) {
-    return static_cast<uint8_t>((v << 2) | (v >> 4));
 }
 
 } // namespace
@@ -73,10 +56,10 @@ int pcxmake(int x1, int y1, int x2, int y2, const char *file) {
     RGB dac[256];
     kit::dac_read(0, 256, dac);
     for (int i = 0; i < 256; ++i) {
-        image.palette[3 * i] = to_8bit(dac[i].r);
-        image.palette[3 * i + 1] = to_8bit(dac[i].g);
-        image.palette[3 * i + 2] = to_8bit(dac[i].b);
+        image.palette[3 * i] = pc::dac_8bit(dac[i].r);
+        image.palette[3 * i + 1] = pc::dac_8bit(dac[i].g);
+        image.palette[3 * i + 2] = pc::dac_8bit(dac[i].b);
     }
     const std::vector<uint8_t> bytes = pcx::encode(image);
-    return !bytes.empty() && replace_file(file, bytes) ? 1 : 0;
+    return !bytes.empty() && replacefile(file, bytes.data(), bytes.size()) ? 1 : 0;
 }

@@ -8,13 +8,8 @@
 namespace pc {
 
 void text_to_xrgb(int r1, int r2, uint32_t *out, std::size_t pitch) {
-    const uint8_t *dac = vga_dac();
     uint32_t colour[16];
-    for (int i = 0; i < 16; ++i) {
-        uint32_t rgb = 0;
-        for (int c = 0; c < 3; ++c) rgb = rgb << 8 | (dac[i * 3 + c] << 2 | dac[i * 3 + c] >> 4);
-        colour[i] = rgb;
-    }
+    for (int i = 0; i < 16; ++i) colour[i] = dac_xrgb(i);
     int cursor_column, cursor_row;
     vga_cursor(&cursor_column, &cursor_row);
     const uint16_t *text = vga_text();

@@ -171,16 +171,14 @@ bool vga_take_dirty(int *y1, int *y2) {
     return true;
 }
 
+uint32_t dac_xrgb(int i) {
+    const uint8_t *c = &dac[i * 3];
+    return uint32_t{dac_8bit(c[0])} << 16 | uint32_t{dac_8bit(c[1])} << 8 | dac_8bit(c[2]);
+}
+
 void vga_to_xrgb(int y1, int y2, uint32_t *out, std::size_t pitch) {
     if (xrgb_stale) {
-        for (int i = 0; i < 256; ++i) {
-            uint32_t rgb = 0;
-            for (int c = 0; c < 3; ++c) {
-                uint32_t v = dac[i * 3 + c];
-                rgb = rgb << 8 | (v << 2 | v >> 4);
-            }
-            xrgb[i] = rgb;
-        }
+        for (int i = 0; i < 256; ++i) xrgb[i] = dac_xrgb(i);
         xrgb_stale = false;
     }
     y1 = std::max(y1, 0);

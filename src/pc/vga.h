@@ -40,6 +40,12 @@ void vga_set_cursor(int column, int row);
 
 // The DAC: 256 entries of three 6-bit components.
 const uint8_t *vga_dac();
+// A 6-bit DAC level as the 8-bit level a monitor shows, 63 giving 255.
+constexpr uint8_t dac_8bit(uint8_t v) {
+    return static_cast<uint8_t>(v << 2 | v >> 4);
+}
+// DAC entry i as XRGB8888.
+uint32_t dac_xrgb(int i);
 
 // Host side. Rows changed since the last call (a mode or palette change
 // dirties everything); false when nothing changed.

@@ -118,7 +118,7 @@ TEST_F(Roster, TruncatedOrBinaryFiles) {
 
 TEST_F(Roster, ASaveThatCannotBeWrittenKeepsTheOldFile) {
     writefile("players.cfg", "PLAYER 0\nNAME Old\n");
-    std::filesystem::create_directory("players.cfg.new"); // blocks the new file
+    std::filesystem::create_directory("players.cfg.tmp"); // blocks the new file
     person[0] = newplayer(0);
     writeplayerconfig();
     EXPECT_EQ(readfile("players.cfg"), "PLAYER 0\nNAME Old\n");

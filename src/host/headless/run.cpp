@@ -12,6 +12,7 @@
 
 #include "host/headless/headless.h"
 #include "kit/pcx.h"
+#include "pc/dosfile.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
@@ -50,6 +51,15 @@ bool parse_uint32(const char *text, uint32_t &out) {
     return err == std::errc{} && end == last && end != text;
 }
 
+// The value of a numeric option, lo to hi; otherwise the error says so.
+uint32_t number_option(const std::string &option, const char *text, uint32_t lo, uint32_t hi,
+                       std::string &error) {
+    uint32_t value = 0;
+    if (!parse_uint32(text, value) || value < lo || value > hi)
+        error = option + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    return value;
+}
+
 bool read_file(const std::string &name, std::string &text) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return false;
@@ -70,18 +80,10 @@ bool save_screenshot(const std::string &name) {
     image.height = fb.height;
     image.pixels.assign(fb.pixels, fb.pixels + static_cast<std::size_t>(fb.width) * fb.height);
     const uint8_t *dac = pc::vga_dac();
-    for (int i = 0; i < 768; ++i)
-        image.palette[i] = static_cast<uint8_t>(dac[i] << 2 | dac[i] >> 4);
+    for (int i = 0; i < 768; ++i) image.palette[i] = pc::dac_8bit(dac[i]);
     std::vector<uint8_t> bytes = pcx::encode(image);
-    std::string temp = name + ".tmp";
-    std::FILE *f = bytes.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), name.c_str()) == 0;
-    if (!ok) {
-        if (f) std::remove(temp.c_str());
-        std::fprintf(stderr, "tumblox: cannot write %s\n", name.c_str());
-    }
+    bool ok = !bytes.empty() && replacefile(name, bytes.data(), bytes.size());
+    if (!ok) std::fprintf(stderr, "tumblox: cannot write %s\n", name.c_str());
     return ok;
 }
 
@@ -108,7 +110,6 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         }
         if (takes_value) ++i;
         double seconds = 0;
-        uint32_t seed = 0;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--headless") {
@@ -116,24 +117,17 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--scale") {
-            uint32_t scale = 0;
-            if (!parse_uint32(value, scale) || scale < 1 || scale > 8)
-                p.error = "--scale needs a number from 1 to 8";
-            o.scale = static_cast<int>(scale);
+            o.scale = static_cast<int>(number_option(arg, value, 1, 8, p.error));
         } else if (arg == "--script") {
             o.script = value;
         } else if (arg == "--screenshot") {
             o.screenshot = value;
         } else if (arg == "--seed") {
-            if (!parse_uint32(value, seed)) p.error = "--seed needs a number from 0 to 4294967295";
-            o.seed = seed;
+            o.seed = number_option(arg, value, 0, UINT32_MAX, p.error);
         } else if (arg == "--match") {
             o.match = value;
         } else if (arg == "--rounds") {
-            uint32_t rounds = 0;
-            if (!parse_uint32(value, rounds) || rounds < 1 || rounds > 32767)
-                p.error = "--rounds needs a number from 1 to 32767";
-            o.rounds = static_cast<int>(rounds);
+            o.rounds = static_cast<int>(number_option(arg, value, 1, 32767, p.error));
         } else if (arg == "--max-seconds") {
             if (!parse_seconds(value, seconds)) p.error = "--max-seconds needs a number of seconds";
             o.max_seconds = seconds;

@@ -1,5 +1,6 @@
-#include "pc/dospath.h"
+#include "pc/dosfile.h"
 
+#include <cstdio>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -53,4 +54,15 @@ std::string dospath(const char *name) {
         start = end + 1;
     }
     return resolved;
+}
+
+bool replacefile(const std::string &name, const void *data, std::size_t size) {
+    const std::string temp = name + ".tmp";
+    std::FILE *f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    ok = std::fclose(f) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), name.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
 }

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "pc/dospath.h"
+#include "pc/dosfile.h"
 #include "scratchdir.h"
 
 namespace {
