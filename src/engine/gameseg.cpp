@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/music.h"
+#include "audio/mod.h"
+#include "audio/s3m.h"
 #include "computer/computer.h"
 #include "engine/pieces.h"
 #include "engine/precision.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "audio/music.h"
+#include "audio/mod.h"
+#include "audio/s3m.h"
 #include "audio/sb.h"
 #include "audio/timer.h"
 #include "engine/gameseg.h"

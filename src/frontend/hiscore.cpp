@@ -4,7 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "audio/music.h"
+#include "audio/mod.h"
+#include "audio/s3m.h"
 #include "audio/timer.h"
 #include "engine/playgame.h"
 #include "engine/random.h"

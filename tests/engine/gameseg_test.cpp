@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "audio/music.h"
+#include "audio/mod.h"
+#include "audio/s3m.h"
 #include "audio/timer.h"
 #include "engine/score.h"
 #include "io/frameclock.h"
