@@ -101,7 +101,7 @@ TEST_F(Sfx, EachSlotLocksAtItsOwnPitchWithVaryingLoudness) {
     soundtype = 2;
     for (int p = 0; p < 4; p++) {
         sticksound(p);
-        EXPECT_NEAR(speakerhz(), 200 + 5 * p, 0.5) << p;
+        EXPECT_NEAR(speakerhz(), tonehz(200 + 5 * p), 0.2) << p;
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(Sfx, MenuClickOnTheSpeakerIsATenMillisecondTone) {
     }
     soundon = 1;
     pcsound(4500);
-    EXPECT_NEAR(speakerhz(), 4500, 5);
+    EXPECT_NEAR(speakerhz(), tonehz(4500), 4.5);
 
     soundtype = 1;
     menuclicksound(550);

@@ -29,6 +29,12 @@ inline std::vector<HeardEffect> playlist() {
     return heard;
 }
 
+// The tone the speaker makes when asked for `hz`: the timer divides its
+// clock by a whole number.
+inline double tonehz(unsigned hz) {
+    return hz ? double{pc::pit_hz} / (pc::pit_hz / hz) : 0;
+}
+
 // The speaker's tone in Hz, timed over ten periods of PIT counter 2's
 // output; 0 when the speaker is off.
 inline double speakerhz() {
