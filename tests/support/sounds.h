@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "audio/wav.h"
@@ -15,6 +16,10 @@ struct HeardEffect {
     int volume, step;
     bool operator==(const HeardEffect &) const = default;
 };
+
+inline std::ostream &operator<<(std::ostream &out, const HeardEffect &e) {
+    return out << "effect " << e.effect << " volume " << e.volume << " step " << e.step;
+}
 
 // The play list, oldest first.
 inline std::vector<HeardEffect> playlist() {
