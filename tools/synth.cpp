@@ -95,6 +95,7 @@ std::vector<Effect> parse(std::istream &in) {
     std::string line;
     while (std::getline(in, line)) {
         line = line.substr(0, line.find('#'));
+        line.erase(line.find_last_not_of(" \t\r") + 1);
         std::istringstream words(line);
         std::string first;
         if (!(words >> first)) continue;
