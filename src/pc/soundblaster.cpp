@@ -41,7 +41,7 @@ constexpr uint64_t reset_ticks = pit_hz / 10000; // about 100 us to the 0xAA
 // DSP side.
 bool in_reset = false;
 bool deaf = false; // DeafAfterReset, once the reset has answered
-uint8_t data[4];   // bytes waiting at +0xA
+uint8_t data[16];  // bytes waiting at +0xA
 int ndata = 0;
 uint8_t last_data = 0;
 bool irq_high = false; // raised and not yet acknowledged
