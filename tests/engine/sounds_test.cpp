@@ -33,7 +33,7 @@ class SegmentSounds : public ::testing::Test {
         resetwav();
         initwav();
         resetsounds();
-        SetSampleRate(22000);
+        sample_rate = 22000;
         setsounds();
         setupround({{0, 'H'}, {1, 'H'}});
         gamesegment();

@@ -23,7 +23,7 @@ class Sfx : public ::testing::Test {
         initwav();
         resetsounds();
         seedrandom(99);
-        SetSampleRate(22000);
+        sample_rate = 22000;
         soundon = 1;
         soundtype = 1;
         setsounds();
@@ -58,7 +58,7 @@ TEST_F(Sfx, PitchAndVolumeBecomeStepAndLevel) {
         EXPECT_EQ(playlist(), (std::vector<HeardEffect>{{5, c.volume, c.step}}))
             << c.vol << " " << c.freq;
     }
-    SetSampleRate(11000); // the step follows the mixer's rate
+    sample_rate = 11000; // the step follows the mixer's rate
     initwav();
     dosound(5, 100, 100);
     EXPECT_EQ(playlist(), (std::vector<HeardEffect>{{5, 32, 256}}));

@@ -16,7 +16,7 @@ class SpecialSounds : public PitTest {
         PitTest::SetUp();
         resetwav();
         resetsounds();
-        SetSampleRate(22000);
+        sample_rate = 22000;
         soundon = 1;
         setsounds();
     }
