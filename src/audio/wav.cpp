@@ -167,7 +167,7 @@ void AlterSoundEffect(int32_t id, int16_t command, int32_t value) {
 int32_t SoundActive(int32_t x) {
     if (x >= 0) return grabsound(x) ? x : 0;
     for (const SOUNDTOKEN &t : soundtoken) {
-        if (t.mode != free_token && t.wave && t.wave->address == x) return t.id;
+        if (t.mode != free_token && t.wave && waveaddress(t.wave) == x) return t.id;
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "pc/dos.h"
+
 // One piece of a sample sequence; long samples are chains of pieces.
 struct WAVE {
     int32_t id; // sequence id, the same in every piece (negative)
@@ -14,8 +16,13 @@ struct WAVE {
     uint32_t sample_size; // samples in the whole sequence
     WAVE *next;
     WAVE *head;
-    int32_t address; // this record as SoundActive takes it: negative, unique
 };
+
+// A record's address as SoundActive takes it: its linear address, made
+// negative, which no effect id can be.
+inline int32_t waveaddress(const WAVE *wave) {
+    return -static_cast<int32_t>(far2linear(wave));
+}
 
 // One playing or waiting effect. In raw mode the integer part of pos counts
 // the samples left in the piece minus one (see tokencount).

@@ -16,12 +16,8 @@ constexpr uint32_t max_format_chunk = 240;
 // Format tag, channels, sample rate and byte rate.
 constexpr uint32_t min_format_chunk = 12;
 
-int32_t waveaddressseed = -1;
-
 WAVE *newwave() {
-    auto *wave = static_cast<WAVE *>(farmalloc(sizeof(WAVE)));
-    if (wave) wave->address = waveaddressseed--;
-    return wave;
+    return static_cast<WAVE *>(farmalloc(sizeof(WAVE)));
 }
 
 bool readbytes(std::FILE *file, void *to, std::size_t n) {

@@ -155,9 +155,9 @@ TEST_F(WaveLoad, MemoryPiecesJoinASequence) {
     EXPECT_EQ(tail->sample_size, 15u);
     EXPECT_EQ(tail->chunk_size, 5u);
     EXPECT_EQ(waveidseed, -2);
-    EXPECT_NE(head->address, tail->address);
-    EXPECT_LT(head->address, 0);
-    EXPECT_LT(tail->address, 0);
+    EXPECT_NE(waveaddress(head), waveaddress(tail));
+    EXPECT_LT(waveaddress(head), 0);
+    EXPECT_LT(waveaddress(tail), 0);
 
     pc::set_heap_limit(0);
     EXPECT_EQ(LoadWaveFromMemory(nullptr, a, 10), nullptr);

@@ -280,17 +280,17 @@ TEST_F(WavPlayer, SoundActiveTakesIdsAndWaveAddresses) {
     WAVE *tail = wave(std::vector<int8_t>(60, 1), head);
     WAVE *idle = ramp(10);
     int32_t id = PlaySound(head, resampled);
-    EXPECT_LT(head->address, 0);
+    EXPECT_LT(waveaddress(head), 0);
     EXPECT_EQ(SoundActive(id), id);
     EXPECT_EQ(SoundActive(id + 1), 0);
-    EXPECT_EQ(SoundActive(head->address), id);
-    EXPECT_EQ(SoundActive(tail->address), 0);
-    EXPECT_EQ(SoundActive(idle->address), 0);
+    EXPECT_EQ(SoundActive(waveaddress(head)), id);
+    EXPECT_EQ(SoundActive(waveaddress(tail)), 0);
+    EXPECT_EQ(SoundActive(waveaddress(idle)), 0);
     mixonce(); // into the second piece
-    EXPECT_EQ(SoundActive(head->address), 0);
-    EXPECT_EQ(SoundActive(tail->address), id);
+    EXPECT_EQ(SoundActive(waveaddress(head)), 0);
+    EXPECT_EQ(SoundActive(waveaddress(tail)), id);
     mixonce();
-    EXPECT_EQ(SoundActive(tail->address), 0);
+    EXPECT_EQ(SoundActive(waveaddress(tail)), 0);
     EXPECT_EQ(SoundActive(id), 0);
 }
 
