@@ -211,6 +211,8 @@ TEST_F(WavPlayer, ChainedEffectEntersTheListWhenItsPredecessorEnds) {
     EXPECT_EQ(SoundActive(chained), chained);
     EXPECT_EQ(AddChainFunction(chained, [] {}), 1);
     EXPECT_EQ(AddChainFunction(9999, [] {}), 0);
+    EXPECT_EQ(ChainSoundEffect(nullptr, resampled, first), 0);
+    EXPECT_EQ(ChainSoundEffect(next, resampled, 9999), 0);
 
     mixonce();
     EXPECT_EQ(SoundActive(first), 0);
