@@ -34,6 +34,9 @@ const char usage[] =
     "                      of level n, H an idle human, - an empty slot; --seed\n"
     "                      seeds the match (1 by default)\n"
     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
+    "  --keyboard game|pc  key repeat: every held key (game, the default in a\n"
+    "                      window) or only the last one, slower (pc, the\n"
+    "                      default headless)\n"
     "  --help              this text\n";
 
 namespace {
@@ -103,7 +106,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
-                           arg == "--scale";
+                           arg == "--scale" || arg == "--keyboard";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -128,6 +131,13 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.match = value;
         } else if (arg == "--rounds") {
             o.rounds = static_cast<int>(number_option(arg, value, 1, 32767, p.error));
+        } else if (arg == "--keyboard") {
+            if (std::strcmp(value, "game") == 0)
+                o.keyboard = pc::KeyRepeat::Game;
+            else if (std::strcmp(value, "pc") == 0)
+                o.keyboard = pc::KeyRepeat::Pc;
+            else
+                p.error = "--keyboard needs game or pc";
         } else if (arg == "--max-seconds") {
             if (!parse_seconds(value, seconds)) p.error = "--max-seconds needs a number of seconds";
             o.max_seconds = seconds;
@@ -170,6 +180,7 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     double last_key =
         script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
+    pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
     Host host(std::move(script));
     time_up = false;
     // A match ends by itself: it is stopped only when a limit is given.

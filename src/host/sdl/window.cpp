@@ -45,6 +45,7 @@ Host::Host(const WindowOptions &options) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    pc::set_key_repeat(options.keyboard);
     pc::set_pacing(pc::Pacing::RealTime);
     pc::set_host(this);
 }

@@ -11,12 +11,14 @@
 
 #include "host/sdl/audio_ring.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 
 namespace sdl {
 
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 1; // window size in multiples of 800 x 600
+    pc::KeyRepeat keyboard = pc::KeyRepeat::Game;
 };
 
 class Host : public pc::Host {
