@@ -32,19 +32,12 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display and tells which.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.2
-done
-if [ ! -s "$work/display" ]; then
-  echo "SKIP: Xvfb did not start:"
-  cat "$work/xvfb.log"
+# shellcheck source=../../scripts/xvfb.sh
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+if ! start_xvfb "$work"; then
+  echo "SKIP: Xvfb did not start"
   exit 77
 fi
-export DISPLAY=:$(head -n1 "$work/display")
 export SDL_AUDIODRIVER=dummy
 
 # The game folder, copied: the program writes its files beside itself.
