@@ -1,6 +1,8 @@
 #include "host/sdl/window.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "host/sdl/keymap.h"
 #include "host/sdl/scale.h"
@@ -122,40 +124,47 @@ void Host::show(int top, int bottom, bool whole) {
 }
 
 void Host::poll_input() {
-    if (closed_) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            throw pc::Exit{0};
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (e.key.repeat) break; // the keyboard repeats keys itself
-            if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
-                bool down = e.type == SDL_KEYDOWN;
-                if (down && (e.key.keysym.mod & KMOD_ALT)) {
-                    swallow_enter_ = true;
-                    toggle_fullscreen();
-                    break;
-                }
-                if (!down && swallow_enter_) {
-                    swallow_enter_ = false;
-                    break;
-                }
+    while (!closed_ && SDL_PollEvent(&e)) handle(e);
+}
+
+// The program waits: keys are fed the moment they arrive.
+void Host::sleep_until(Clock::time_point when) {
+    poll_input();
+    std::this_thread::sleep_until(when);
+}
+
+void Host::handle(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        throw pc::Exit{0};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (e.key.repeat) break; // the keyboard repeats keys itself
+        if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
+            bool down = e.type == SDL_KEYDOWN;
+            if (down && (e.key.keysym.mod & KMOD_ALT)) {
+                swallow_enter_ = true;
+                toggle_fullscreen();
+                break;
             }
-            key(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                release_all();
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                show(0, 0, true);
-            break;
-        default:
-            break;
+            if (!down && swallow_enter_) {
+                swallow_enter_ = false;
+                break;
+            }
         }
+        key(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            release_all();
+        else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            show(0, 0, true);
+        break;
+    default:
+        break;
     }
 }
 

@@ -36,11 +36,14 @@ class Host : public pc::Host {
     // pc::Exit with code 0, once; later calls do nothing.
     void poll_input() override;
     bool closed() const { return closed_; }
+    // Sleeps, feeding input as it arrives.
+    void sleep_until(Clock::time_point when) override;
     void audio_out(const int16_t *samples, std::size_t count) override;
 
     SDL_Window *window() const { return window_; }
 
   private:
+    void handle(const SDL_Event &e);
     void key(SDL_Scancode code, bool down);
     void release_all();
     void show(int top, int bottom, bool whole);
