@@ -60,6 +60,10 @@ class SdlWindow : public ::testing::Test {
         while (kbhit()) s += static_cast<char>(getch());
         return s;
     }
+    void run_ms(uint64_t ms) {
+        uint64_t end = pc::now() + pc::pit_hz * ms / 1000;
+        while (pc::now() < end) pc::idle();
+    }
     // A present a display refresh or more after the last.
     void present_later() {
         host->now += std::chrono::milliseconds(50);
@@ -154,10 +158,12 @@ TEST_F(SdlWindow, KeysHeldReleasedAndIgnored) {
 }
 
 TEST_F(SdlWindow, KeysAreFedWhileTheProgramSleeps) {
+    pc::set_pacing(pc::Pacing::FreeRunning);
+    run_ms(2); // past the service at start; the next is 14 ms away
     key(SDL_SCANCODE_A, true);
     key(SDL_SCANCODE_A, false);
     host->sleep_until(pc::Host::Clock::now());
-    for (int i = 0; i < 100; ++i) pc::idle();
+    run_ms(5);
     ASSERT_TRUE(kbhit());
     EXPECT_EQ(getch(), 'a');
 }
@@ -174,8 +180,7 @@ TEST_F(SdlWindow, HeldKeysRepeatAsForAGameUnlessAsked) {
         pc::set_pacing(pc::Pacing::FreeRunning);
         key(SDL_SCANCODE_A, true);
         host->poll_input();
-        uint64_t end = pc::now() + pc::pit_hz * 4 / 10;
-        while (pc::now() < end) pc::idle();
+        run_ms(400);
         int n = 0;
         while (kbhit()) n += getch() == 'a';
         EXPECT_EQ(n, c.keys);
