@@ -161,8 +161,6 @@ void Host::poll_input() {
     show_if_due();
 }
 
-// The program waits (for a millisecond or so): input read now, a picture
-// held back shown at its refresh.
 void Host::sleep_until(Clock::time_point when) {
     poll_input();
     if (pending_.any && next_show_ < when) {

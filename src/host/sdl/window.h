@@ -39,7 +39,8 @@ class Host : public pc::Host {
     // pc::Exit with code 0, once; later calls do nothing.
     void poll_input() override;
     bool closed() const { return closed_; }
-    // Sleeps, feeding input as it arrives.
+    // The program waits (a millisecond or so at a time): the input that
+    // came meanwhile is fed first, a picture held back shown at its time.
     void sleep_until(Clock::time_point when) override;
     void audio_out(const int16_t *samples, std::size_t count) override;
 
