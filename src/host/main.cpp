@@ -48,8 +48,9 @@ int main(int argc, char **argv) {
     }
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(parsed.options))
-        return sdl::run({parsed.options.fullscreen, parsed.options.scale}, parsed.options.seed,
-                        parsed.options.sound_card, gamemain, gameshutdown);
+        return sdl::run({parsed.options.fullscreen, parsed.options.scale,
+                         parsed.options.keyboard.value_or(pc::KeyRepeat::Game)},
+                        parsed.options.seed, parsed.options.sound_card, gamemain, gameshutdown);
 #endif
     return headless::run(parsed.options, gamemain, gameshutdown);
 }

@@ -1,5 +1,7 @@
 // The host's service, run from a device event 70 times a virtual second:
-// input, audio and a present when the screen changed.
+// input, audio and a present when the screen changed. The screen is also
+// presented whenever the program waits for the wall clock: what it has
+// drawn by then is shown without waiting for the next service.
 #include <thread>
 
 #include "pc/host.h"
@@ -13,13 +15,17 @@ namespace {
 Host *current = nullptr;
 uint64_t frame_due = 0;
 
+void present_changes() {
+    int y1, y2;
+    if (vga_take_dirty(&y1, &y2)) current->present(y1, y2);
+}
+
 void host_frame() {
     frame_due += pit_hz / host_frame_hz;
     schedule(frame_due, host_frame);
     current->poll_input();
     detail::audio_flush(*current);
-    int y1, y2;
-    if (vga_take_dirty(&y1, &y2)) current->present(y1, y2);
+    present_changes();
 }
 
 } // namespace
@@ -59,10 +65,12 @@ std::chrono::steady_clock::time_point host_clock_now() {
 }
 
 void host_sleep_until(std::chrono::steady_clock::time_point when) {
-    if (current)
-        current->sleep_until(when);
-    else
+    if (!current) {
         std::this_thread::sleep_until(when);
+        return;
+    }
+    present_changes();
+    current->sleep_until(when);
 }
 
 void reset_host() {

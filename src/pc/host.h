@@ -15,7 +15,8 @@ class Host {
     virtual ~Host() = default;
 
     // Rows y1..y2 of the screen changed since the last call (text rows in
-    // text mode): show the frame (vga.h). Checked 70 times a virtual second.
+    // text mode): show the frame (vga.h). Checked 70 times a virtual second
+    // and whenever real-time pacing is about to sleep.
     virtual void present(int y1, int y2) = 0;
     // Feed what the user did since the last call (feed_keyboard); may end
     // the run by throwing Exit.
@@ -23,8 +24,8 @@ class Host {
     // The audio rendered since the last call (audio.h format).
     virtual void audio_out(const int16_t *samples, std::size_t count) = 0;
 
-    // Wall clock and sleep for real-time pacing. A host with its own event
-    // loop may wake early for input.
+    // Wall clock and sleep for real-time pacing: the program waits until
+    // `when`. A host with its own event loop reads input meanwhile.
     virtual Clock::time_point wall_now();
     virtual void sleep_until(Clock::time_point when);
 };

@@ -5,10 +5,15 @@
 // the buffer. Status port 0x64 bit 0 tells a byte is waiting. Commands
 // written to 0x60 or 0x64 are accepted and ignored.
 //
-// Typematic: the last key pressed repeats its make code (with its 0xE0
-// prefix) after 500 ms, then 10.9 times a second, until it is released or
-// another key is pressed. The extra shift bytes around extended keys and
-// the Pause sequence never repeat.
+// Typematic: a held key repeats its make code (with its 0xE0 prefix). As a
+// PC keyboard does, only the last key pressed repeats, after 500 ms, then
+// 10.9 times a second, until it is released or another key is pressed. For
+// games every held key repeats on its own, after 250 ms, then 30 times a
+// second (the fastest setting of a PC keyboard), until it is released. The
+// extra shift bytes around extended keys and the Pause sequence never
+// repeat.
+#include <algorithm>
+
 #include "pc/dos.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
@@ -17,8 +22,14 @@ namespace pc {
 namespace {
 
 constexpr uint64_t byte_ticks = pit_hz / 1000;
-constexpr uint64_t typematic_delay = pit_hz / 2;
-constexpr uint64_t typematic_period = pit_hz * 10 / 109;
+
+struct Typematic {
+    uint64_t delay, period;
+};
+constexpr Typematic pc_typematic{pit_hz / 2, pit_hz * 10 / 109};
+constexpr Typematic game_typematic{pit_hz / 4, pit_hz / 30};
+
+KeyRepeat mode = KeyRepeat::Pc;
 
 constexpr int fifo_size = 64; // bytes the keyboard holds; more are lost
 uint8_t fifo[fifo_size];
@@ -32,7 +43,16 @@ bool output_full = false;
 // Byte parsing of the fed stream for the typematic.
 bool prefix = false; // 0xE0 seen
 int pause_left = 0;  // bytes of an 0xE1 sequence still to skip
-int repeat_key = -1; // 0xE000 | code for extended keys, -1 for none
+
+// Keys repeating, in the order they were pressed: 0xE000 | code for
+// extended keys. In the PC mode at most one.
+struct Repeating {
+    int key;
+    uint64_t due; // time of its next make code
+};
+constexpr int max_keys = 256;
+Repeating repeating[max_keys];
+int repeating_count = 0;
 
 void send_next();
 
@@ -55,11 +75,46 @@ void send_next() {
     raise_irq(1);
 }
 
+const Typematic &typematic() {
+    return mode == KeyRepeat::Game ? game_typematic : pc_typematic;
+}
+
+void repeat();
+
+// One event, at the earliest due repeat.
+void schedule_repeat() {
+    cancel(repeat);
+    if (repeating_count == 0) return;
+    uint64_t next = repeating[0].due;
+    for (int i = 1; i < repeating_count; ++i) next = std::min(next, repeating[i].due);
+    schedule(next, repeat);
+}
+
 void repeat() {
-    if (repeat_key < 0) return;
-    if (repeat_key & 0xE000) push(0xE0);
-    push(repeat_key & 0x7F);
-    schedule(detail::time + typematic_period, repeat);
+    for (int i = 0; i < repeating_count; ++i) {
+        Repeating &r = repeating[i];
+        if (r.due > detail::time) continue;
+        if (r.key & 0xE000) push(0xE0);
+        push(r.key & 0x7F);
+        r.due += typematic().period;
+    }
+    schedule_repeat();
+}
+
+void press(int key) {
+    for (int i = 0; i < repeating_count; ++i)
+        if (repeating[i].key == key) return; // already repeating
+    if (mode == KeyRepeat::Pc) repeating_count = 0;
+    repeating[repeating_count++] = {key, detail::time + typematic().delay};
+    schedule_repeat();
+}
+
+void release(int key) {
+    int kept = 0;
+    for (int i = 0; i < repeating_count; ++i)
+        if (repeating[i].key != key) repeating[kept++] = repeating[i];
+    repeating_count = kept;
+    schedule_repeat();
 }
 
 void track(uint8_t byte) {
@@ -79,16 +134,10 @@ void track(uint8_t byte) {
     bool fake_shift = prefix && ((byte & 0x7F) == 0x2A || (byte & 0x7F) == 0x36);
     prefix = false;
     if (fake_shift) return;
-    if (byte & 0x80) {
-        if (key == repeat_key) {
-            repeat_key = -1;
-            cancel(repeat);
-        }
-    } else if (key != repeat_key) {
-        repeat_key = key;
-        cancel(repeat);
-        schedule(detail::time + typematic_delay, repeat);
-    }
+    if (byte & 0x80)
+        release(key);
+    else
+        press(key);
 }
 
 uint8_t data_in(uint16_t) {
@@ -110,6 +159,12 @@ void ignore(uint16_t, uint8_t) {}
 
 } // namespace
 
+void set_key_repeat(KeyRepeat m) {
+    mode = m;
+    repeating_count = 0;
+    cancel(repeat);
+}
+
 void feed_keyboard(uint8_t byte) {
     track(byte);
     push(byte);
@@ -123,7 +178,8 @@ void reset_keyboard() {
     output_full = false;
     prefix = false;
     pause_left = 0;
-    repeat_key = -1;
+    mode = KeyRepeat::Pc;
+    repeating_count = 0;
     map_ports(0x60, 0x60, data_in, ignore);
     map_ports(0x64, 0x64, status_in, ignore);
 }

@@ -59,9 +59,16 @@ void schedule(uint64_t when, void (*event)()); // a due device event
 void cancel(void (*event)());                  // drops every pending call of event
 
 // Keyboard controller, host side: one set-1 byte as the keyboard sends it
-// (make, break with bit 7, 0xE0 prefixes). A held key repeats its make
-// code after 500 ms, then 10.9 times a second, until its break code.
+// (make, break with bit 7, 0xE0 prefixes).
 void feed_keyboard(uint8_t byte);
+
+// Typematic repeat of held keys. Pc (power-on): the last key pressed
+// repeats its make code after 500 ms, then 10.9 times a second, until it
+// is released or another key is pressed. Game: every held key repeats on
+// its own after 250 ms, then 30 times a second, until it is released.
+// Setting the mode stops the repeats under way.
+enum class KeyRepeat { Pc, Game };
+void set_key_repeat(KeyRepeat mode);
 
 // The sound card, host side. Misbehaving cards for the program's error
 // paths: NoResetAnswer, a DSP whose reset brings data that is never 0xAA

@@ -8,6 +8,7 @@
 #include "audio/timer.h"
 #include "engine/score.h"
 #include "io/frameclock.h"
+#include "io/kbd.h"
 #include "pc/machine.h"
 #include "specials/animations.h"
 #include "support/players.h"
@@ -145,6 +146,54 @@ TEST_F(GameSegment, PressesQueueOnePerFrame) {
     gamesegment();
     gamesegment();
     EXPECT_EQ(p->px, 7);
+}
+
+// Players 1 and 3 hold their Right keys at once, through the keyboard
+// handler, on the keyboard's repeat for games, one frame each 10 ms.
+TEST_F(GameSegment, HeldKeysSlideEveryPlayersPieceAtTheRepeatRate) {
+    resetkbd();
+    pc::set_key_repeat(pc::KeyRepeat::Game);
+    startkeyboard();
+    setupround({{0, 'H'}, {2, 'H'}});
+    gamesegment();
+    PLAYER *players[2] = {person[0], person[2]};
+    for (PLAYER *p : players) place(p, 7, 0, 0, 5, 5000);
+    const auto right1 = static_cast<uint8_t>(keyof(0, kRight));
+    const auto right3 = static_cast<uint8_t>(keyof(2, kRight));
+    const std::vector<std::pair<int, uint8_t>> keys = {
+        {0, right1},   {100, right3},         {400, right3 | 0x80}, // 3 let go mid-slide
+        {700, right3}, {1500, right1 | 0x80}, {1500, right3 | 0x80}};
+    std::vector<int> moved[2]; // frame times (ms) at which each piece moved
+    for (int t = 0; t < 1600; t += 10) {
+        for (auto [at, byte] : keys)
+            if (at == t) pc::feed_keyboard(byte);
+        int before[2] = {players[0]->px, players[1]->px};
+        for (uint64_t end = pc::now() + pc::pit_hz / 100; pc::now() < end;) pc::idle();
+        gamesegment();
+        for (int i = 0; i < 2; i++)
+            if (players[i]->px != before[i]) moved[i].push_back(t);
+    }
+    stopkeyboard();
+
+    for (int i = 0; i < 2; i++) {
+        PLAYER *p = players[i];
+        EXPECT_NE(collisioncheck(p->px + 1, p->py, &p->active, p->spot), 0)
+            << "not at the wall " << i;
+        EXPECT_EQ(p->px, static_cast<int>(moved[i].size())) << i; // one column a move, from 0
+    }
+    // Each moved on its own press, then after 250 ms every 33.3 ms.
+    auto repeats = [](const std::vector<int> &t, size_t from, size_t to, int pressed) {
+        ASSERT_LT(to, t.size());
+        EXPECT_NEAR(t[from] - pressed, 250, 10);
+        for (size_t k = from + 1; k <= to; k++) EXPECT_NEAR(t[k] - t[k - 1], 33.3, 10) << k;
+    };
+    repeats(moved[0], 1, moved[0].size() - 1, 0);
+    ASSERT_GE(moved[1].size(), 5u);
+    EXPECT_EQ(moved[1][0], 100);
+    repeats(moved[1], 1, 2, 100);
+    EXPECT_EQ(moved[1][3], 700); // nothing while let go
+    repeats(moved[1], 4, moved[1].size() - 1, 700);
+    EXPECT_GT(moved[0].back(), 400); // player 1 slid on meanwhile
 }
 
 TEST_F(GameSegment, CrossedControlsMirrorHumansOnly) {

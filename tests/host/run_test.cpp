@@ -66,6 +66,9 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(o.max_seconds, 2.5);
     EXPECT_EQ(o.screenshot, "s.pcx");
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_EQ(parse({}).keyboard, std::nullopt);
+    EXPECT_EQ(parse({"--keyboard", "game"}).keyboard, pc::KeyRepeat::Game);
+    EXPECT_EQ(parse({"--keyboard", "pc"}).keyboard, pc::KeyRepeat::Pc);
 
     const std::vector<std::vector<const char *>> bad = {
         {"tumblox", "--seed"},
@@ -75,6 +78,7 @@ TEST(CommandLine, OptionsAndErrors) {
         {"tumblox", "--max-seconds", "-3"},
         {"tumblox", "--frobnicate"},
         {"tumblox", "--script"},
+        {"tumblox", "--keyboard", "fast"},
     };
     for (const auto &args : bad)
         EXPECT_NE(headless::parse_command_line(static_cast<int>(args.size()), args.data()).error,
@@ -93,6 +97,14 @@ TEST(Run, ScriptedKeysArriveAtTheirTimes) {
     EXPECT_EQ(keys[2].first, 0x48);
     EXPECT_NEAR(static_cast<double>(keys[1].second), 250, 3);
     EXPECT_NEAR(static_cast<double>(keys[3].second), 400, 3);
+}
+
+TEST(Run, KeyRepeatIsThePcsUnlessAsked) {
+    headless::Options o;
+    o.script = write_temp("held.txt", "0 press a\n1000 release a\n1100 tap Esc\n");
+    EXPECT_EQ(headless::run(o, key_reader), 1 + 6 + 1); // 500 ms, then 10.9 a second
+    o.keyboard = pc::KeyRepeat::Game;
+    EXPECT_EQ(headless::run(o, key_reader), 1 + 23 + 1); // 250 ms, then 30 a second
 }
 
 TEST(Run, TimeLimitStopsAWaitingProgram) {

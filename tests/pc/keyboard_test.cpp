@@ -1,5 +1,5 @@
-// The keyboard controller, its typematic repeat and the BIOS keyboard
-// buffer behind kbhit/getch.
+// The keyboard controller, its typematic repeat (both modes) and the BIOS
+// keyboard buffer behind kbhit/getch.
 #include <string>
 #include <vector>
 
@@ -19,7 +19,9 @@ std::vector<int> drain() {
 }
 
 std::vector<uint8_t> raw;
+std::vector<uint64_t> raw_times; // when each byte arrived
 void raw_handler() {
+    raw_times.push_back(pc::now());
     raw.push_back(inportb(0x60));
     outportb(0x61, inportb(0x61) | 0x80); // an old-style acknowledge: harmless
     outportb(0x61, inportb(0x61) & 0x7F);
@@ -152,6 +154,59 @@ TEST_F(Keyboard, SecondKeyTakesOverTheRepeat) {
     std::string keys;
     for (uint8_t b : raw) keys += b == 0x1E ? 'a' : b == 0x1F ? 's' : '-';
     EXPECT_EQ(keys, "asssssss-"); // 'a' does not resume after 's' is let go
+}
+
+TEST_F(Keyboard, GameModeRepeatsEveryHeldKeyOnItsOwn) {
+    pc::set_key_repeat(pc::KeyRepeat::Game);
+    raw.clear();
+    raw_times.clear();
+    setvect(9, raw_handler);
+    const uint64_t ms = pc::pit_hz / 1000;
+    feed({0x1E}); // 'a' held 0..1500 ms
+    run_for(100 * ms);
+    feed({0xE0, 0x4D}); // arrow right held 100..1000 ms, overlapping
+    run_for(900 * ms);
+    feed({0xE0, 0xCD});
+    run_for(500 * ms);
+    feed({0x9E});
+    run_for(pc::pit_hz);
+
+    // Makes of each key, and when they arrived.
+    std::vector<uint64_t> a, right;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == 0x1E) a.push_back(raw_times[i]);
+        if (raw[i] == 0x4D) {
+            ASSERT_EQ(raw[i - 1], 0xE0); // with its prefix, every time
+            right.push_back(raw_times[i]);
+        }
+    }
+    // Each repeats after 250 ms, then every 33.3 ms, until its release.
+    EXPECT_EQ(a.size(), 1 + 38u);
+    EXPECT_EQ(right.size(), 1 + 20u);
+    auto check_rate = [&](const std::vector<uint64_t> &t, uint64_t pressed, const char *what) {
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_NEAR(static_cast<double>(t[1] - pressed) / ms, 251, 3) << what;
+        for (size_t i = 2; i < t.size(); ++i)
+            EXPECT_NEAR(static_cast<double>(t[i] - t[i - 1]) / ms, 33.3, 3) << what << " " << i;
+    };
+    check_rate(a, 0, "a");
+    check_rate(right, 100 * ms, "arrow right");
+    EXPECT_LT(right.back(), 1000 * ms);
+    EXPECT_GT(a.back(), 1450 * ms); // went on after the arrow was let go
+    EXPECT_EQ(raw.back(), 0x9E);
+}
+
+TEST_F(Keyboard, GameModeKeepsFakeShiftAndPauseOutOfTheRepeat) {
+    pc::set_key_repeat(pc::KeyRepeat::Game);
+    raw.clear();
+    setvect(9, raw_handler);
+    feed({0xE0, 0x2A, 0xE0, 0x48});             // arrow with its fake shift
+    feed({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}); // Pause, while the arrow is held
+    run_for(pc::pit_hz * 3 / 10);
+    feed({0xE0, 0xC8, 0xE0, 0xAA});
+    run_for(pc::pit_hz);
+    EXPECT_EQ(raw, (std::vector<uint8_t>{0xE0, 0x2A, 0xE0, 0x48, 0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5,
+                                         0xE0, 0x48, 0xE0, 0x48, 0xE0, 0xC8, 0xE0, 0xAA}));
 }
 
 } // namespace

@@ -124,6 +124,30 @@ TEST_F(Pacing, PresentsOnlyChangedRows) {
     EXPECT_EQ(host.presents[1], std::make_pair(100, 120));
 }
 
+TEST_F(Pacing, RealTimePresentsTheMomentTheProgramWaits) {
+    pc::vga_set_mode(pc::VideoMode::Svga800);
+    run_for(pc::pit_hz / 100); // the service at set_host has come and gone
+    host.presents.clear();
+    pc::set_pacing(pc::Pacing::RealTime);
+    pc::vga_touch(40, 50);
+    run_for(pc::pit_hz / 500); // 2 ms waiting, well before the next service
+    ASSERT_EQ(host.presents.size(), 1u);
+    EXPECT_EQ(host.presents[0], std::make_pair(40, 50));
+    run_for(pc::pit_hz / 10); // nothing drawn since: nothing more to show
+    EXPECT_EQ(host.presents.size(), 1u);
+}
+
+TEST_F(Pacing, FreeRunningPresentsOnTheServiceOnly) {
+    pc::vga_set_mode(pc::VideoMode::Svga800);
+    run_for(pc::pit_hz / 100);
+    host.presents.clear();
+    pc::vga_touch(40, 50);
+    run_for(pc::pit_hz / 500);
+    EXPECT_EQ(host.presents.size(), 0u);
+    run_for(pc::pit_hz / 70);
+    EXPECT_EQ(host.presents.size(), 1u);
+}
+
 TEST_F(Pacing, SpeakerToneReachesTheAudioOut) {
     sound(1000);
     run_for(pc::pit_hz);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a window under Xvfb: the greeting on the text screen,
-# a key, the menu on the graphics screen, then the window closed.
+# a key, the menu on the graphics screen, Alt+Enter twice, then the window
+# closed.
 #   window.sh TUMBLOX XPROBE
 # Exits 77 (skipped) when no X server can be started.
 set -uo pipefail
@@ -32,19 +33,12 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display and tells which.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.2
-done
-if [ ! -s "$work/display" ]; then
-  echo "SKIP: Xvfb did not start:"
-  cat "$work/xvfb.log"
+# shellcheck source=../../scripts/xvfb.sh
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+if ! start_xvfb "$work"; then
+  echo "SKIP: Xvfb did not start"
   exit 77
 fi
-export DISPLAY=:$(head -n1 "$work/display")
 export SDL_AUDIODRIVER=dummy
 
 # The game folder, copied: the program writes its files beside itself.
@@ -84,6 +78,17 @@ xdotool windowfocus --sync "$win" key space
 await 300 230 245 120 115 6565FF || fail "no menu entries in the game palette"
 [ "$(count 0 0 800 140 000000)" -lt 60000 ] || fail "no title picture at the top"
 [ "$(count 0 24 800 24 FFFFFF)" -lt 200 ] || fail "the text screen is still shown"
+
+# Alt+Enter with no window manager: the window keeps its size, and the
+# whole picture stays in it (not the part of a full-screen-sized one).
+black=$(count 0 0 800 600 000000)
+for switch in 1 2; do
+  xdotool key alt+Return
+  sleep 1
+  now=$(count 0 0 800 600 000000)
+  [ "$now" -gt $((black - 2000)) ] && [ "$now" -lt $((black + 2000)) ] ||
+    fail "picture cropped after Alt+Enter $switch: $now black pixels, $black before"
+done
 
 # Closing the window ends the program through its own shutdown, exit code 0.
 "$xprobe" close "$win" || fail "cannot send the close request"

@@ -3,6 +3,7 @@
 #ifdef TUMBLOX_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -13,13 +14,20 @@
 
 namespace {
 
+// The window host on a clock the test moves by hand.
+struct TestHost : sdl::Host {
+    using sdl::Host::Host;
+    Clock::time_point now = Clock::now();
+    Clock::time_point wall_now() override { return now; }
+};
+
 class SdlWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         pc::reset();
-        host = std::make_unique<sdl::Host>(sdl::WindowOptions{});
+        host = std::make_unique<TestHost>(sdl::WindowOptions{});
     }
     void TearDown() override {
         host.reset();
@@ -52,7 +60,16 @@ class SdlWindow : public ::testing::Test {
         while (kbhit()) s += static_cast<char>(getch());
         return s;
     }
-    std::unique_ptr<sdl::Host> host;
+    void run_ms(uint64_t ms) {
+        uint64_t end = pc::now() + pc::pit_hz * ms / 1000;
+        while (pc::now() < end) pc::idle();
+    }
+    // A present a display refresh or more after the last.
+    void present_later() {
+        host->now += std::chrono::milliseconds(50);
+        present();
+    }
+    std::unique_ptr<TestHost> host;
 };
 
 TEST_F(SdlWindow, TextScreenFillsTheWindowInItsColours) {
@@ -75,11 +92,11 @@ TEST_F(SdlWindow, OnlyChangedRowsAreRedrawnAndAResizeLetterboxes) {
     fb.pixels[10 * 800 + 5] = 15;
     fb.pixels[500 * 800 + 5] = 15;
     pc::vga_touch(10, 10); // row 500 changed behind the screen's back
-    present();
+    present_later();
     EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
     EXPECT_EQ(pixel(5, 500), 0x000000u);
     pc::vga_touch(500, 500);
-    present();
+    present_later();
     EXPECT_EQ(pixel(5, 500), 0xFFFFFFu);
 
     SDL_SetWindowSize(host->window(), 1000, 600);
@@ -87,6 +104,26 @@ TEST_F(SdlWindow, OnlyChangedRowsAreRedrawnAndAResizeLetterboxes) {
     EXPECT_EQ(pixel(99, 10), 0x000000u); // the bar
     EXPECT_EQ(pixel(105, 10), 0xFFFFFFu);
     EXPECT_EQ(pixel(105, 500), 0xFFFFFFu); // all of it, scaled into place
+}
+
+TEST_F(SdlWindow, AtMostOnePicturePerDisplayRefresh) {
+    pc::vga_set_mode(pc::VideoMode::Svga800);
+    present();
+    pc::Framebuffer fb = pc::vga_framebuffer();
+    fb.pixels[10 * 800 + 5] = 15;
+    pc::vga_touch(10, 10);
+    present(); // a millisecond or so after the last: held back
+    EXPECT_EQ(pixel(5, 10), 0x000000u);
+    fb.pixels[20 * 800 + 5] = 15;
+    pc::vga_touch(20, 20);
+    present(); // still held back; joins the band waiting
+    host->now += std::chrono::milliseconds(2);
+    host->poll_input();
+    EXPECT_EQ(pixel(5, 10), 0x000000u);
+    host->now += std::chrono::milliseconds(20); // the next refresh has come
+    host->poll_input();
+    EXPECT_EQ(pixel(5, 10), 0xFFFFFFu);
+    EXPECT_EQ(pixel(5, 20), 0xFFFFFFu);
 }
 
 TEST_F(SdlWindow, KeysHeldReleasedAndIgnored) {
@@ -118,6 +155,36 @@ TEST_F(SdlWindow, KeysHeldReleasedAndIgnored) {
     key(SDL_SCANCODE_C, true);
     key(SDL_SCANCODE_C, false);
     EXPECT_EQ(typed(), "c");
+}
+
+TEST_F(SdlWindow, KeysAreFedWhileTheProgramSleeps) {
+    pc::set_pacing(pc::Pacing::FreeRunning);
+    run_ms(2); // past the service at start; the next is 14 ms away
+    key(SDL_SCANCODE_A, true);
+    key(SDL_SCANCODE_A, false);
+    host->sleep_until(pc::Host::Clock::now());
+    run_ms(5);
+    ASSERT_TRUE(kbhit());
+    EXPECT_EQ(getch(), 'a');
+}
+
+TEST_F(SdlWindow, HeldKeysRepeatAsForAGameUnlessAsked) {
+    struct Case {
+        pc::KeyRepeat keyboard;
+        int keys; // in 400 ms held
+    };
+    for (Case c : {Case{pc::KeyRepeat::Game, 1 + 5}, Case{pc::KeyRepeat::Pc, 1}}) {
+        host.reset();
+        pc::reset();
+        host = std::make_unique<TestHost>(sdl::WindowOptions{false, 1, c.keyboard});
+        pc::set_pacing(pc::Pacing::FreeRunning);
+        key(SDL_SCANCODE_A, true);
+        host->poll_input();
+        run_ms(400);
+        int n = 0;
+        while (kbhit()) n += getch() == 'a';
+        EXPECT_EQ(n, c.keys);
+    }
 }
 
 TEST_F(SdlWindow, ClosingTheWindowEndsTheRunWithCodeZero) {

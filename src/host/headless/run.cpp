@@ -40,6 +40,9 @@ const char usage[] =
     "  --sound-card CARD   none, sb1, sb2, sbpro or sb16 (the default); BLASTER\n"
     "                      sets its port, IRQ and DMA channel\n"
     "  --wav FILE          save the sound of a headless run as a WAV file\n"
+    "  --keyboard game|pc  key repeat: every held key (game, the default in a\n"
+    "                      window) or only the last one, slower (pc, the\n"
+    "                      default headless)\n"
     "  --help              this text\n";
 
 namespace {
@@ -116,7 +119,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
-                           arg == "--scale" || arg == "--sound-card" || arg == "--wav";
+                           arg == "--scale" || arg == "--sound-card" || arg == "--wav" ||
+                           arg == "--keyboard";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -149,6 +153,13 @@ Parsed parse_command_line(int argc, const char *const *argv) {
                 p.error = "--sound-card needs none, sb1, sb2, sbpro or sb16";
         } else if (arg == "--wav") {
             o.wav = value;
+        } else if (arg == "--keyboard") {
+            if (std::strcmp(value, "game") == 0)
+                o.keyboard = pc::KeyRepeat::Game;
+            else if (std::strcmp(value, "pc") == 0)
+                o.keyboard = pc::KeyRepeat::Pc;
+            else
+                p.error = "--keyboard needs game or pc";
         } else if (arg == "--max-seconds") {
             if (!parse_seconds(value, seconds)) p.error = "--max-seconds needs a number of seconds";
             o.max_seconds = seconds;
@@ -191,6 +202,7 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     double last_key =
         script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
+    pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
     Host host(std::move(script), !options.wav.empty());
     time_up = false;
     // A match ends by itself: it is stopped only when a limit is given.

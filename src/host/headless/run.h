@@ -19,11 +19,12 @@ struct Options {
     std::string script; // key script file
     std::optional<uint32_t> seed;
     std::optional<double> max_seconds;
-    std::string screenshot;   // PCX file written at the end
-    std::string match;        // line-up of a headless match, e.g. "C9,C5,H,C0"
-    int rounds = 0;           // rounds of the match; 0 = as configured
-    pc::SoundCard sound_card; // --sound-card (BLASTER sets its resources)
-    std::string wav;          // WAV file of the audio out, written at the end
+    std::string screenshot;                // PCX file written at the end
+    std::string match;                     // line-up of a headless match, e.g. "C9,C5,H,C0"
+    int rounds = 0;                        // rounds of the match; 0 = as configured
+    pc::SoundCard sound_card;              // --sound-card (BLASTER sets its resources)
+    std::string wav;                       // WAV file of the audio out, written at the end
+    std::optional<pc::KeyRepeat> keyboard; // default: Pc headless, Game in a window
 };
 
 // Options from argv, or an error text.

@@ -1,9 +1,13 @@
 #include "host/sdl/window.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "host/sdl/keymap.h"
 #include "host/sdl/scale.h"
+#include "host/sdl/window_size.h"
 #include "pc/audio.h"
 #include "pc/machine.h"
 #include "pc/textmode.h"
@@ -28,6 +32,11 @@ Host::Host(const WindowOptions &options) {
         throw std::runtime_error(error);
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_DisplayMode mode;
+    int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0
+                 ? mode.refresh_rate
+                 : 0;
+    refresh_ = std::chrono::microseconds(1000000 / (hz > 0 ? hz : 60));
 
     // No sound device is no error: the samples are then dropped.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -45,6 +54,7 @@ Host::Host(const WindowOptions &options) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    pc::set_key_repeat(options.keyboard);
     pc::set_pacing(pc::Pacing::RealTime);
     pc::set_host(this);
 }
@@ -81,7 +91,21 @@ void Host::present(int y1, int y2) {
         pc::text_to_xrgb(y1, y2, rows, pitch);
     else
         pc::vga_to_xrgb(y1, y2, rows, pitch);
-    show(top, bottom, whole);
+    if (pending_.any) {
+        top = std::min(top, pending_.top);
+        bottom = std::max(bottom, pending_.bottom);
+        whole = whole || pending_.whole;
+    }
+    pending_ = {true, top, bottom, whole};
+    show_if_due();
+}
+
+// At most one picture per display refresh: a later one waits for the next.
+void Host::show_if_due() {
+    if (!pending_.any || wall_now() < next_show_) return;
+    show(pending_.top, pending_.bottom, pending_.whole);
+    pending_ = {};
+    next_show_ = wall_now() + refresh_;
 }
 
 // Puts picture rows top..bottom on the window, or the whole picture and
@@ -89,7 +113,8 @@ void Host::present(int y1, int y2) {
 void Host::show(int top, int bottom, bool whole) {
     SDL_Surface *win = SDL_GetWindowSurface(window_);
     if (!win || !picture_) return;
-    Area to = fit_4_3(win->w, win->h);
+    if (win->w != placed_w_ || win->h != placed_h_) place(win);
+    Area to = area_;
     const SDL_PixelFormat *f = win->format;
     bool xrgb =
         f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
@@ -120,41 +145,62 @@ void Host::show(int top, int bottom, bool whole) {
         SDL_UpdateWindowSurfaceRects(window_, &band, 1);
 }
 
+// The letterbox, in the part of the window's surface the window really
+// shows.
+void Host::place(const SDL_Surface *win) {
+    int w, h;
+    real_window_size(window_, &w, &h);
+    area_ = fit_4_3(std::min(w, win->w), std::min(h, win->h));
+    placed_w_ = win->w;
+    placed_h_ = win->h;
+}
+
 void Host::poll_input() {
-    if (closed_) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            throw pc::Exit{0};
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (e.key.repeat) break; // the keyboard repeats keys itself
-            if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
-                bool down = e.type == SDL_KEYDOWN;
-                if (down && (e.key.keysym.mod & KMOD_ALT)) {
-                    swallow_enter_ = true;
-                    toggle_fullscreen();
-                    break;
-                }
-                if (!down && swallow_enter_) {
-                    swallow_enter_ = false;
-                    break;
-                }
+    while (!closed_ && SDL_PollEvent(&e)) handle(e);
+    show_if_due();
+}
+
+void Host::sleep_until(Clock::time_point when) {
+    poll_input();
+    if (pending_.any && next_show_ < when) {
+        std::this_thread::sleep_until(next_show_);
+        show_if_due();
+    }
+    std::this_thread::sleep_until(when);
+}
+
+void Host::handle(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        throw pc::Exit{0};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (e.key.repeat) break; // the keyboard repeats keys itself
+        if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
+            bool down = e.type == SDL_KEYDOWN;
+            if (down && (e.key.keysym.mod & KMOD_ALT)) {
+                swallow_enter_ = true;
+                toggle_fullscreen();
+                break;
             }
-            key(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                release_all();
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                show(0, 0, true);
-            break;
-        default:
-            break;
+            if (!down && swallow_enter_) {
+                swallow_enter_ = false;
+                break;
+            }
         }
+        key(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            release_all();
+        else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            replace_picture();
+        break;
+    default:
+        break;
     }
 }
 
@@ -175,6 +221,12 @@ void Host::release_all() {
 void Host::toggle_fullscreen() {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    replace_picture();
+}
+
+// The whole picture again, placed anew from the window's real size.
+void Host::replace_picture() {
+    placed_w_ = placed_h_ = -1;
     show(0, 0, true);
 }
 

@@ -10,13 +10,16 @@
 #include <string>
 
 #include "host/sdl/audio_ring.h"
+#include "host/sdl/scale.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 
 namespace sdl {
 
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 1; // window size in multiples of 800 x 600
+    pc::KeyRepeat keyboard = pc::KeyRepeat::Game;
 };
 
 class Host : public pc::Host {
@@ -29,19 +32,28 @@ class Host : public pc::Host {
     Host(const Host &) = delete;
     Host &operator=(const Host &) = delete;
 
+    // Converts the rows at once; puts them on the window at most once per
+    // display refresh (the first change after a quiet spell at once).
     void present(int y1, int y2) override;
     // Window events and keys. Closing the window ends the run: throws
     // pc::Exit with code 0, once; later calls do nothing.
     void poll_input() override;
     bool closed() const { return closed_; }
+    // The program waits (a millisecond or so at a time): the input that
+    // came meanwhile is fed first, a picture held back shown at its time.
+    void sleep_until(Clock::time_point when) override;
     void audio_out(const int16_t *samples, std::size_t count) override;
 
     SDL_Window *window() const { return window_; }
 
   private:
+    void handle(const SDL_Event &e);
     void key(SDL_Scancode code, bool down);
     void release_all();
     void show(int top, int bottom, bool whole);
+    void show_if_due();
+    void place(const SDL_Surface *win);
+    void replace_picture();
     void toggle_fullscreen();
     static void play(void *self, uint8_t *stream, int bytes);
 
@@ -52,6 +64,16 @@ class Host : public pc::Host {
     AudioRing ring_;
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool swallow_enter_ = false; // the Enter of Alt+Enter, until released
+    struct Rows {
+        bool any = false;
+        int top = 0, bottom = 0; // picture rows
+        bool whole = false;
+    };
+    Area area_{};                       // of the window the picture goes into
+    int placed_w_ = -1, placed_h_ = -1; // the window surface's size for area_
+    Rows pending_;                      // converted, not yet on the window
+    Clock::duration refresh_;           // of the display
+    Clock::time_point next_show_{};     // no show before this
 };
 
 } // namespace sdl

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Key press -> changed pixels, and the window's CPU, under Xvfb.
+#   keylatency.sh TUMBLOX KEYLATENCY [PRESSES [GAME OPTIONS...]]
+# Runs the game in a window twice. With one human and three computers: the
+# share of a core the program takes on the text screen, the menu and in
+# the game (10 s each). With the human alone (no specials from others):
+# key press -> changed pixels for a menu key (Down, Up: the arrow at its
+# new entry) and an in-game move (Left, Right: the pit, just after the
+# piece fell a row), PRESSES times each (default 60).
+set -uo pipefail
+tumblox=$(realpath "$1")
+probe=$(realpath "$2")
+presses=${3:-60}
+shift $(($# < 3 ? $# : 3))
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=../scripts/xvfb.sh
+source "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb "$work" || exit 1
+export SDL_AUDIODRIVER=dummy
+
+mkdir "$work/game"
+cp -r "$(dirname "$tumblox")"/. "$work/game/"
+cd "$work/game" || exit 1
+
+player() { # slot name type keys smarts
+  printf 'PLAYER %s\nNAME %s\nCONTROLTYPE %s\nKEYS %s\nSMARTS %s\n' "$@"
+}
+you=$(player 0 You H "63 64 65 39 2C 62 2F 1E" 0)
+
+# start_game PLAYERS: the game with that roster, its window in $win.
+start_game() {
+  echo "$1" >players.cfg
+  ./tumblox "${extra[@]}" >"$work/out.txt" 2>&1 &
+  game_pid=$!
+  win=$(timeout 20 xdotool search --sync --name '^Tumblox$' | head -n1)
+  [ -n "$win" ] || { echo "no window"; cat "$work/out.txt"; exit 1; }
+  xdotool windowfocus --sync "$win"
+  sleep 2
+}
+
+stop_game() {
+  kill "$game_pid"
+  wait "$game_pid" 2>/dev/null
+  game_pid=
+}
+
+# Share of one core over 10 s, from the kernel's count of the process's
+# clock ticks.
+cpu() {
+  local hz t0 t1
+  hz=$(getconf CLK_TCK)
+  t0=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
+  sleep 10
+  t1=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
+  echo "$1: $(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN {printf "%.1f", (b - a) * 100 / hz / 10}') % of a core"
+}
+
+extra=("$@")
+start_game "$you
+$(player 1 Dino C "47 49 4C 4B 48 4D 4E 4F" 4)
+$(player 2 Rex C "10 11 12 13 14 15 16 17" 6)
+$(player 3 Ptera C "1E 1F 20 21 22 23 24 25" 8)"
+cpu "text screen"
+xdotool key space
+sleep 2
+cpu "menu"
+xdotool key Return
+sleep 3
+cpu "4-player game"
+stop_game
+
+start_game "$you"
+xdotool key space
+sleep 2
+echo "menu key (Down/Up):"
+"$probe" "$win" "$presses" Down 212 268 24 16 Up 212 250 24 16
+xdotool key Return
+sleep 3
+echo "in-game move (Left/Right):"
+"$probe" "$win" "$presses" sync Left 5 5 190 415 Right 5 5 190 415
