@@ -216,13 +216,18 @@ TEST_F(Card, DmaHalvesNeverCrossAPage) {
     for (void *p : filler) farfree(p);
 }
 
+int mpu_command = -1;
+void mpu_out(uint16_t, uint8_t value) {
+    mpu_command = value;
+}
+
 TEST_F(Card, MpuResetOnlyWhenAsked) {
-    // Nothing answers at the MPU port; what is checked is that the library
-    // leaves interrupts as they were either way.
+    pc::map_ports(0x331, 0x331, nullptr, mpu_out);
     MPUExit();
+    EXPECT_EQ(mpu_command, -1);
     mpu_available = 1;
     MPUExit();
-    EXPECT_EQ(inportb(0x21), master);
+    EXPECT_EQ(mpu_command, 0xFF);
 }
 
 } // namespace
