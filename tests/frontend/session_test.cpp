@@ -157,6 +157,7 @@ class Session : public screens::Screens {
         Screens::SetUp();
         for (const char *f : {"tumblox.cfg", "players.cfg"})
             std::filesystem::copy_file(screens::datadir() / f, f);
+        std::ofstream("tumblox.cfg", std::ios::app) << "PCSOUND\n"; // effects on the speaker
         freescores();
     }
     void TearDown() override {
