@@ -1,5 +1,6 @@
 // The host's service, run from a device event 70 times a virtual second:
-// input, audio and a present when the screen changed.
+// input, audio and a present when the screen changed. In real-time pacing
+// the audio also goes to the host whenever the machine sleeps.
 #include <thread>
 
 #include "pc/host.h"
@@ -58,11 +59,15 @@ std::chrono::steady_clock::time_point host_clock_now() {
     return current ? current->wall_now() : std::chrono::steady_clock::now();
 }
 
+// The audio so far goes to the host before each sleep, not only once a
+// frame, so its sound device can be fed with little delay.
 void host_sleep_until(std::chrono::steady_clock::time_point when) {
-    if (current)
-        current->sleep_until(when);
-    else
+    if (!current) {
         std::this_thread::sleep_until(when);
+        return;
+    }
+    audio_flush(*current);
+    current->sleep_until(when);
 }
 
 void reset_host() {

@@ -68,13 +68,21 @@ TEST(SdlAudioStream, RunningDryHoldsTheLastSampleAndStartsAgain) {
     EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 10), std::vector<int16_t>(10, held));
 }
 
-// The program delivers a frame's samples 70 times a second by its clock,
-// the device takes 256 samples at a time by its own, `drift` apart. The
+// The program delivers its samples in batches by its clock (when it sleeps,
+// every 2 ms or so; at least once a frame), the device takes 256 at a time
+// by its own, `drift` apart (a sound card's by a little, the SDL dummy
+// driver's by a few percent). The
 // ring neither runs dry nor overflows, the stream settles on the writer's
 // rate, and a ramp comes out as a ramp: nothing dropped, nothing repeated.
 TEST(SdlAudioStream, FollowsClockDriftWithoutGapsOrRepeats) {
-    for (double drift : {-0.003, 0.0, 0.003}) {
-        SCOPED_TRACE(drift);
+    struct Case {
+        double drift;
+        int batches; // a second
+    } cases[] = {{-0.03, 500}, {-0.003, 500}, {0, 500},   {0.003, 500},
+                 {0.03, 500},  {-0.003, 70},  {0.003, 70}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drift << " " << c.batches);
+        const double drift = c.drift;
         auto ring = std::make_unique<AudioRing>();
         AudioStream stream;
         const double writer_rate = 44100 * (1 + drift);
@@ -85,8 +93,9 @@ TEST(SdlAudioStream, FollowsClockDriftWithoutGapsOrRepeats) {
         const int callbacks = 44100 * 60 / 256;
         for (int callback = 1; callback <= callbacks; ++callback) {
             double wall = callback * 256.0 / 44100;
-            for (; frames < static_cast<uint64_t>(wall * 70); ++frames) {
-                auto due = static_cast<uint64_t>(std::llround((frames + 1) * writer_rate / 70));
+            for (; frames < static_cast<uint64_t>(wall * c.batches); ++frames) {
+                auto due =
+                    static_cast<uint64_t>(std::llround((frames + 1) * writer_rate / c.batches));
                 std::vector<int16_t> batch(due - written);
                 for (int16_t &s : batch) s = static_cast<int16_t>(written++ % 20000);
                 ASSERT_EQ(ring->push(batch.data(), batch.size()), batch.size());
@@ -95,7 +104,7 @@ TEST(SdlAudioStream, FollowsClockDriftWithoutGapsOrRepeats) {
             if (callback == callbacks / 2) consumed_at_half = ring->consumed();
             for (int16_t s : out) {
                 if (s == 0 && previous < 0) continue;    // before the start
-                bool wrap = s < 100 || previous > 19900; // the ramp starts again
+                bool wrap = s < 1000 || previous > 19000; // the ramp starts again
                 double d = s - previous;
                 if (previous >= 0 && !wrap && (d < 0 || d > 2)) ++jumps; // rounding: 0, 1 or 2
                 previous = s;

@@ -24,7 +24,9 @@ class AudioRing {
     void drop(std::size_t n);
 
     std::size_t size() const;
-    uint64_t consumed() const { return tail_.load(std::memory_order_acquire); } // ever dropped
+    // Samples ever pushed and ever dropped, for measurements.
+    uint64_t pushed() const { return head_.load(std::memory_order_acquire); }
+    uint64_t consumed() const { return tail_.load(std::memory_order_acquire); }
 
   private:
     int16_t data_[capacity] = {};

@@ -6,8 +6,13 @@
 namespace sdl {
 namespace {
 
-constexpr double smoothing_samples = 13230; // 0.3 s at 44100 Hz
-constexpr double skew_per_sample = 5e-5;    // 100 samples off target: 0.5 %
+constexpr double rate = 44100;
+constexpr double smoothing = 0.05 * rate; // the fill is averaged over 50 ms
+// Step correction per sample off target, and per sample-second of error
+// summed: a proportional-integral control that settles in about a second
+// and leaves no lasting offset from the target.
+constexpr double gain = 1e-4;
+constexpr double integral_gain = 2e-4;
 
 } // namespace
 
@@ -20,11 +25,16 @@ void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count) {
         }
         playing_ = true;
         position_ = 0;
-        level_ = static_cast<double>(waiting);
+        level_ = target;
     }
-    level_ += std::min(1.0, static_cast<double>(count) / smoothing_samples) *
+    double dt = static_cast<double>(count) / rate;
+    level_ += std::min(1.0, static_cast<double>(count) / smoothing) *
               (static_cast<double>(waiting) - level_);
-    double step = 1 + std::clamp((level_ - target) * skew_per_sample, -max_skew, max_skew);
+    double error = level_ - target;
+    double wanted = error * gain + drift_ + error * dt * integral_gain;
+    double correction = std::clamp(wanted, -max_skew, max_skew);
+    if (correction == wanted) drift_ += error * dt * integral_gain; // no wind-up at the limits
+    double step = 1 + correction;
     step_.store(step, std::memory_order_relaxed);
     for (std::size_t i = 0; i < count; ++i) {
         auto k = static_cast<std::size_t>(position_);

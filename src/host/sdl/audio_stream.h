@@ -1,10 +1,12 @@
 // The audio device's side of the ring: plays the samples at the device's
 // clock while the program renders them at the virtual clock. The two
-// clocks drift apart slowly; rather than drop or repeat blocks, the stream
-// reads the ring a little faster or slower (at most half a percent, by
-// linear interpolation) to keep the ring near its target fill. It starts
-// once the target is there and, should the ring ever run dry, holds the
-// last sample, counts an underrun and waits for the target again.
+// clocks drift apart; rather than drop or repeat blocks, the stream reads
+// the ring a little faster or slower (by linear interpolation) to keep the
+// ring near its target fill. A sound card's clock is off by hundredths of
+// a percent; the sleep-timed clocks of SDL's dummy and disk drivers by up
+// to a few percent, hence the limit. The stream starts once the target is
+// there and, should the ring ever run dry, holds the last sample, counts
+// an underrun and waits for the target again.
 #pragma once
 
 #include <atomic>
@@ -17,10 +19,11 @@ namespace sdl {
 
 class AudioStream {
   public:
-    // Samples kept waiting in the ring: a host frame's batch (1/70 s) plus
-    // a device buffer and some slack; about 17 ms at 44100 Hz.
+    // Samples kept waiting in the ring: a device buffer and room for the
+    // program's batches, which come whenever it sleeps (every millisecond
+    // or so) and at least once a frame; about 12 ms at 44100 Hz.
     static constexpr double target = 768;
-    static constexpr double max_skew = 0.005;
+    static constexpr double max_skew = 0.05;
 
     // Device thread: `count` samples for the device.
     void fill(AudioRing &ring, int16_t *out, std::size_t count);
@@ -32,7 +35,8 @@ class AudioStream {
   private:
     bool playing_ = false;
     double position_ = 0; // between ring samples 0 and 1
-    double level_ = 0;    // ring fill, smoothed over about 0.3 s
+    double level_ = 0;    // ring fill, smoothed
+    double drift_ = 0;    // the lasting part of the correction: the clocks' drift
     int16_t last_ = 0;
     std::atomic<double> step_{1};
     std::atomic<uint64_t> underruns_{0};

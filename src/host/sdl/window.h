@@ -38,6 +38,7 @@ class Host : public pc::Host {
     void audio_out(const int16_t *samples, std::size_t count) override;
 
     SDL_Window *window() const { return window_; }
+    const Audio &audio() const { return *audio_; }
 
   private:
     void key(SDL_Scancode code, bool down);
