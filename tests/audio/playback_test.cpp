@@ -1,5 +1,7 @@
 // A known signal through the real interrupt path on each DSP version: what
 // the card plays must be the signal without a gap or a repeated half.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "driver_fixture.h"
@@ -94,6 +96,10 @@ TEST_P(Playback, SixtySecondsOfTheSignalWithoutGapOrRepeat) {
 INSTANTIATE_TEST_SUITE_P(Dsp, Playback,
                          ::testing::Values(Dsp{0x105, -1}, Dsp{0x201, 1}, Dsp{0x302, -1},
                                            Dsp{0x405, -1}),
-                         [](const auto &info) { return "v" + std::to_string(info.param.version); });
+                         [](const auto &info) {
+                             char name[8];
+                             std::snprintf(name, sizeof name, "v%03X", info.param.version);
+                             return std::string(name);
+                         });
 
 } // namespace
