@@ -76,11 +76,10 @@ bool crosspage(const uint8_t *p, uint32_t bytes) {
 uint8_t *allocdma(uint32_t bytes) {
     dma_block = static_cast<uint8_t *>(farmalloc(bytes));
     if (!dma_block || !crosspage(dma_block, bytes)) return dma_block;
-    uint8_t *wide = static_cast<uint8_t *>(farmalloc(2 * bytes));
     farfree(dma_block);
-    dma_block = wide;
-    if (!wide || !crosspage(wide, bytes)) return wide;
-    return wide + (0x10000 - (far2long(wide) & 0xFFFF));
+    dma_block = static_cast<uint8_t *>(farmalloc(2 * bytes));
+    if (!dma_block || !crosspage(dma_block, bytes)) return dma_block;
+    return dma_block + (0x10000 - (far2long(dma_block) & 0xFFFF));
 }
 
 } // namespace

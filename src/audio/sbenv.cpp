@@ -36,7 +36,7 @@ int getsbenv() {
     std::strncpy(text, blasterenv, 255);
     text[255] = 0;
     for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    dbprintf("getsbenv() - Raw BLASTER=%s\n", text);
+    dbprintf("getsbenv() - Raw BLASTER=%s\n", blasterenv);
 
     int result = 1;
     if (readfield(text, 'A', 16, io_addr) && (io_addr < 0x210 || io_addr > 0x260)) result = 0;

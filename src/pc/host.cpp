@@ -1,7 +1,8 @@
 // The host's service, run from a device event 70 times a virtual second:
 // input, audio and a present when the screen changed. The screen is also
-// presented whenever the program waits for the wall clock: what it has
-// drawn by then is shown without waiting for the next service.
+// presented, and the audio handed over, whenever the program waits for the
+// wall clock: what it has drawn by then is shown without waiting for the
+// next service.
 #include <thread>
 
 #include "pc/host.h"
@@ -64,12 +65,15 @@ std::chrono::steady_clock::time_point host_clock_now() {
     return current ? current->wall_now() : std::chrono::steady_clock::now();
 }
 
+// The audio so far goes to the host before each sleep, not only once a
+// frame, so its sound device can be fed with little delay.
 void host_sleep_until(std::chrono::steady_clock::time_point when) {
     if (!current) {
         std::this_thread::sleep_until(when);
         return;
     }
     present_changes();
+    audio_flush(*current);
     current->sleep_until(when);
 }
 

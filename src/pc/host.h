@@ -21,7 +21,8 @@ class Host {
     // Feed what the user did since the last call (feed_keyboard); may end
     // the run by throwing Exit.
     virtual void poll_input() = 0;
-    // The audio rendered since the last call (audio.h format).
+    // The audio rendered since the last call (audio.h format): once a
+    // frame, and before every sleep of real-time pacing.
     virtual void audio_out(const int16_t *samples, std::size_t count) = 0;
 
     // Wall clock and sleep for real-time pacing: the program waits until

@@ -177,13 +177,11 @@ void run(const Command &c) {
         start_output(block_size + 1u, true);
         break;
     case 0x40:
-        time_constant = params[0];
-        if (playing) { // the next period comes at the new rate
+        if (playing) { // the periods after the next one come at the new rate
             start = period_time(period);
             period = 0;
-            cancel(next_period);
-            schedule(start, next_period);
         }
+        time_constant = params[0];
         break;
     case 0x48:
         block_size = static_cast<uint16_t>(length);

@@ -30,15 +30,20 @@ TEST_F(Vsync, RetraceSeenByTheInterruptEndsTheWaitAtOnce) {
 
 TEST_F(Vsync, FramePeriodInSoundInterrupts) {
     struct Case {
+        bool stopwatch; // counter 2 gated on: the frame is measured
         uint16_t rate, bufferlen, toolong;
     } cases[] = {
-        // 17045 ticks a frame: 17045 * rate / 1193000 / bufferlen + 1
-        {11111, 64, 3},
-        {22222, 64, 5},
-        {45454, 32, 21},
-        {4000, 256, 1},
+        // mean * rate / 1193000 / bufferlen + 1, the mean 17045 ticks
+        {true, 11111, 64, 3},
+        {true, 22222, 64, 5},
+        {true, 45454, 32, 21},
+        {true, 4000, 256, 1},
+        {true, 45454, 1, 650},
+        // a stopwatch that does not run reads under 100: 17000 stands in
+        {false, 45454, 1, 648},
     };
     for (const Case &c : cases) {
+        outportb(0x61, c.stopwatch ? 0x01 : 0x00);
         sample_rate = c.rate;
         dma_bufferlen = c.bufferlen;
         TimeVSync();

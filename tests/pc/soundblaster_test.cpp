@@ -216,6 +216,19 @@ TEST_F(Playback, AutoInitialiseInterruptsEveryBlock) {
         EXPECT_NEAR(static_cast<double>(interrupt_times[i] - start), ticks(64 * (i + 1)), 3);
 }
 
+TEST_F(Playback, NewRateWhilePlaying) {
+    uint8_t *b = test_buffer(64);
+    dma_program(1, 0x58, far2linear(b), 63);
+    for (uint8_t byte : {0x48, 31, 0, 0x1C}) dsp_write(byte);
+    uint64_t start = pc::now() - 1;
+    run_for(static_cast<uint64_t>(ticks(40)));
+    for (uint8_t byte : {0x40, 256 - 45}) dsp_write(byte); // 22222 Hz
+    run_for(static_cast<uint64_t>(ticks(32)));
+    ASSERT_EQ(interrupts, 3);
+    EXPECT_NEAR(static_cast<double>(interrupt_times[0] - start), ticks(32), 3);
+    EXPECT_NEAR(static_cast<double>(interrupt_times[2] - interrupt_times[1]), ticks(16), 3);
+}
+
 TEST_F(Playback, SingleCycleStopsAfterOneBlock) {
     uint8_t *b = test_buffer(100);
     dma_program(1, 0x48, far2linear(b), 99);

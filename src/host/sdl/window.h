@@ -7,9 +7,10 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "host/sdl/audio_ring.h"
+#include "host/sdl/audio.h"
 #include "host/sdl/scale.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -45,6 +46,7 @@ class Host : public pc::Host {
     void audio_out(const int16_t *samples, std::size_t count) override;
 
     SDL_Window *window() const { return window_; }
+    const Audio &audio() const { return *audio_; }
 
   private:
     void handle(const SDL_Event &e);
@@ -55,13 +57,11 @@ class Host : public pc::Host {
     void place(const SDL_Surface *win);
     void replace_picture();
     void toggle_fullscreen();
-    static void play(void *self, uint8_t *stream, int bytes);
 
     bool closed_ = false;
     SDL_Window *window_ = nullptr;
     SDL_Surface *picture_ = nullptr; // the screen in XRGB at its own size
-    SDL_AudioDeviceID audio_ = 0;
-    AudioRing ring_;
+    std::unique_ptr<Audio> audio_;   // opened once the window is there
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool swallow_enter_ = false; // the Enter of Alt+Enter, until released
     struct Rows {

@@ -1,0 +1,58 @@
+#include "host/sdl/audio_stream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sdl {
+namespace {
+
+constexpr double rate = 44100;
+constexpr double smoothing = 0.05 * rate; // the fill is averaged over 50 ms
+// Step correction per sample off target, and per sample-second of error
+// summed: a proportional-integral control that settles in about a second
+// and leaves no lasting offset from the target.
+constexpr double gain = 1e-4;
+constexpr double integral_gain = 2e-4;
+
+} // namespace
+
+void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count) {
+    std::size_t waiting = ring.size();
+    if (!playing_) {
+        if (waiting < target) {
+            std::fill(out, out + count, last_);
+            return;
+        }
+        playing_ = true;
+        position_ = 0;
+        level_ = target;
+    }
+    double dt = static_cast<double>(count) / rate;
+    level_ += std::min(1.0, static_cast<double>(count) / smoothing) *
+              (static_cast<double>(waiting) - level_);
+    double error = level_ - target;
+    double wanted = error * gain + drift_ + error * dt * integral_gain;
+    double correction = std::clamp(wanted, -max_skew, max_skew);
+    if (correction == wanted) drift_ += error * dt * integral_gain; // no wind-up at the limits
+    double step = 1 + correction;
+    step_.store(step, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto k = static_cast<std::size_t>(position_);
+        if (k + 1 >= waiting) { // dry: hold the last sample, start again at the target
+            std::fill(out + i, out + count, last_);
+            underruns_.fetch_add(1, std::memory_order_relaxed);
+            playing_ = false;
+            ring.drop(k);
+            return;
+        }
+        double f = position_ - static_cast<double>(k);
+        last_ = static_cast<int16_t>(std::lround(ring.at(k) * (1 - f) + ring.at(k + 1) * f));
+        out[i] = last_;
+        position_ += step;
+    }
+    auto whole = static_cast<std::size_t>(position_);
+    ring.drop(whole);
+    position_ -= static_cast<double>(whole);
+}
+
+} // namespace sdl

@@ -1,0 +1,45 @@
+// The audio device's side of the ring: plays the samples at the device's
+// clock while the program renders them at the virtual clock. The two
+// clocks drift apart; rather than drop or repeat blocks, the stream reads
+// the ring a little faster or slower (by linear interpolation) to keep the
+// ring near its target fill. A sound card's clock is off by hundredths of
+// a percent; the sleep-timed clocks of SDL's dummy and disk drivers by up
+// to a few percent, hence the limit. The stream starts once the target is
+// there and, should the ring ever run dry, holds the last sample, counts
+// an underrun and waits for the target again.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "host/sdl/audio_ring.h"
+
+namespace sdl {
+
+class AudioStream {
+  public:
+    // Samples kept waiting in the ring: a device buffer and room for the
+    // program's batches, which come whenever it sleeps (every millisecond
+    // or so) and at least once a frame; about 12 ms at 44100 Hz.
+    static constexpr double target = 768;
+    static constexpr double max_skew = 0.05;
+
+    // Device thread: `count` samples for the device.
+    void fill(AudioRing &ring, int16_t *out, std::size_t count);
+
+    // Ring samples consumed per device sample now (1 = no correction).
+    double step() const { return step_.load(std::memory_order_relaxed); }
+    uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+
+  private:
+    bool playing_ = false;
+    double position_ = 0; // between ring samples 0 and 1
+    double level_ = 0;    // ring fill, smoothed
+    double drift_ = 0;    // the lasting part of the correction: the clocks' drift
+    int16_t last_ = 0;
+    std::atomic<double> step_{1};
+    std::atomic<uint64_t> underruns_{0};
+};
+
+} // namespace sdl
