@@ -23,10 +23,9 @@ void mixchannel(CHANNEL &c, int from, int to, int16_t master, LoopRule loop) {
     const int v = c.volume * master / 100;
     int16_t *acc = mix_buffer;
     uint32_t pos = c.pos;
-    int k = from;
-    while (k < to) {
-        if (pos >= c.end << 8 && !wrap(c, pos, loop)) break;
-        // Samples until the end comes round again, or the range ends.
+    bool sounding = pos < c.end << 8 || wrap(c, pos, loop);
+    for (int k = from; sounding && k < to;) {
+        // Samples until the end comes round, or the range ends.
         const uint32_t left = (c.end << 8) - pos;
         int n = to - k;
         if (c.step && (left + c.step - 1) / c.step < static_cast<uint32_t>(n))
@@ -38,6 +37,7 @@ void mixchannel(CHANNEL &c, int from, int to, int16_t master, LoopRule loop) {
         }
         if (sync_on)
             for (int i = 0; i < n; i++) retracecount();
+        sounding = pos < c.end << 8 || wrap(c, pos, loop);
     }
     c.pos = pos;
 }
