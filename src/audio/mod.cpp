@@ -262,7 +262,6 @@ void roweffect(CHANNEL &c, int32_t period, const uint8_t *row, Flow &flow) {
 
 // Reads one row; true when it moved playback elsewhere (loop, jump, break).
 bool dodiv() {
-    if (mod_rowfunc) mod_rowfunc();
     const MOD *m = mod_data;
     const uint8_t *row = mod_pattern;
     Flow flow{};
@@ -375,6 +374,7 @@ void dotick() {
 
 void tickboundary() {
     if (mod_currenttick >= (mod_patterndelay + 1) * mod_ticksperdivision) {
+        if (mod_rowfunc) mod_rowfunc();
         mod_patterndelay = 0;
         if (!dodiv() && mod_pattern == mod_pstop) gotoposition(mod_tablepos + 1);
         mod_currenttick = 0;

@@ -48,7 +48,8 @@ extern uint8_t mod_channelselect[4];
 // LoadMod's messages fit in this many bytes of the caller's buffer.
 constexpr int mod_errsize = 80;
 
-// Called as each row is read, before it takes effect (null: nothing).
+// Called as each row is about to be read, while the speed, tempo and
+// pattern delay of the row before still hold (null: nothing).
 extern void (*mod_rowfunc)();
 
 MOD *LoadMod(const char *name, char *err);

@@ -34,6 +34,9 @@ const char usage[] =
     "                      of level n, H an idle human, - an empty slot; --seed\n"
     "                      seeds the match (1 by default)\n"
     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
+    "  --tune FILE         play a MOD file once and print its length in seconds\n"
+    "  --rate HZ           the sound card's rate for the tune (4000-45000,\n"
+    "                      default 22000)\n"
     "  --help              this text\n";
 
 namespace {
@@ -103,7 +106,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
-                           arg == "--scale";
+                           arg == "--scale" || arg == "--tune" || arg == "--rate";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -128,6 +131,10 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.match = value;
         } else if (arg == "--rounds") {
             o.rounds = static_cast<int>(number_option(arg, value, 1, 32767, p.error));
+        } else if (arg == "--tune") {
+            o.tune = value;
+        } else if (arg == "--rate") {
+            o.rate = static_cast<uint16_t>(number_option(arg, value, 4000, 45000, p.error));
         } else if (arg == "--max-seconds") {
             if (!parse_seconds(value, seconds)) p.error = "--max-seconds needs a number of seconds";
             o.max_seconds = seconds;
@@ -137,6 +144,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         if (!p.error.empty()) return p;
     }
     if (o.rounds && o.match.empty()) p.error = "--rounds goes with --match";
+    if (o.rate && o.tune.empty()) p.error = "--rate goes with --tune";
     return p;
 }
 
@@ -172,8 +180,8 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
     Host host(std::move(script));
     time_up = false;
-    // A match ends by itself: it is stopped only when a limit is given.
-    if (options.match.empty() || options.max_seconds)
+    // A match or a tune ends by itself: it is stopped only when a limit is given.
+    if ((options.match.empty() && options.tune.empty()) || options.max_seconds)
         pc::schedule(static_cast<uint64_t>(std::llround(limit * pc::pit_hz)), stop_run);
 
     int code = 0;

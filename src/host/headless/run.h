@@ -17,9 +17,11 @@ struct Options {
     std::string script; // key script file
     std::optional<uint32_t> seed;
     std::optional<double> max_seconds;
-    std::string screenshot; // PCX file written at the end
-    std::string match;      // line-up of a headless match, e.g. "C9,C5,H,C0"
-    int rounds = 0;         // rounds of the match; 0 = as configured
+    std::string screenshot;       // PCX file written at the end
+    std::string match;            // line-up of a headless match, e.g. "C9,C5,H,C0"
+    int rounds = 0;               // rounds of the match; 0 = as configured
+    std::string tune;             // module played once by --tune
+    std::optional<uint16_t> rate; // the card's rate for the tune
 };
 
 // Options from argv, or an error text.
