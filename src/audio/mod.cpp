@@ -286,11 +286,15 @@ bool dodiv() {
         if (c.period == 0) c.period = nominalperiod;
         roweffect(c, period, row, flow);
     }
-    if (flow.loop)
+    if (flow.loop && mod_loopspot) { // a second E6 in the row may have ended the loop
         mod_pattern = mod_loopspot;
-    else if (flow.jump || flow.brk)
+        return true;
+    }
+    if (flow.jump || flow.brk) {
         gotoposition(mod_tablepos + (flow.brk ? 1 : 0));
-    return flow.loop || flow.jump || flow.brk;
+        return true;
+    }
+    return false;
 }
 
 void toneportamento(CHANNEL &c, bool glissando) {

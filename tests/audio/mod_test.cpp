@@ -286,6 +286,14 @@ TEST_F(Flow, PatternLoop) {
     Module fromstart; // no E60: back to the pattern's first row
     fromstart.note(0, 1, 0, 0, 0, 0xE, 0x61);
     EXPECT_EQ(play(fromstart, 5), run(0, 0, 1) + run(0, 0, 2));
+    TearDown(), SetUp();
+
+    // Two channels end the loop in one row: no jump, on to the next pattern.
+    Module twice;
+    twice.order = {0, 0};
+    twice.note(0, 63, 0, 0, 0, 0xE, 0x61);
+    twice.note(0, 63, 1, 0, 0, 0xE, 0x61);
+    EXPECT_EQ(play(twice, 65), run(0, 0, 63) + run(1, 0, 0));
 }
 
 TEST_F(Flow, BreaksAndJumps) {
