@@ -248,8 +248,9 @@ void roweffect(CHANNEL &c, int32_t period, const uint8_t *row, Flow &flow) {
         rowextended(c, row, flow);
         break;
     case 0xF:
+        if (xx == 0) break; // no speed: the song keeps its own
         if (xx <= 32) {
-            mod_ticksperdivision = static_cast<uint16_t>(xx ? xx : 1);
+            mod_ticksperdivision = static_cast<uint16_t>(xx);
         } else {
             const auto bytes = static_cast<uint16_t>(sample_rate * 60u / (xx * 24u));
             mod_bytespertick = bytes < dma_bufferlen ? dma_bufferlen : bytes;

@@ -22,10 +22,13 @@ uint32_t elapsed(uint32_t start) {
     return static_cast<uint32_t>(uint64_t{vclock - start} * dma_bufferlen / sample_rate);
 }
 
+// The place on line 4, once the first row is read; the cursor waits below.
 void showplace(const MOD *song, uint32_t seconds) {
+    if (!modwatch.started) return;
     gotoxy(1, 4);
     cprintf("Order %3u/%-3u  Row %2d  %2u:%02u", mod_tablepos, song->num_positions, modrow(),
             seconds / 60, seconds % 60);
+    gotoxy(1, 5);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(Mod, FirstRowSixTicksAfterTheStartThenEverySixTicks) {
 TEST_F(Mod, SpeedAndTempo) {
     struct Case {
         int param, ticks, bytes;
-    } cases[] = {{0x06, 6, 220},  {0x01, 1, 220},        {0x00, 1, 220},
+    } cases[] = {{0x06, 6, 220},  {0x01, 1, 220},        {0x00, 6, 220},
                  {0x20, 32, 220}, {0x7D, 6, 11000 / 50}, {0x21, 6, 11000 * 60 / 792},
                  {0xFF, 6, 220}};
     for (const Case &c : cases) {
