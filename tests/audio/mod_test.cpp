@@ -118,6 +118,32 @@ TEST_F(Effects, Portamentos) {
     tick(), tick();
     EXPECT_EQ(ch(0).period, 428);
     EXPECT_EQ(ch(0).step, step(428));
+    TearDown(), SetUp();
+
+    // With a volume slide (5) the same: no restart, the target set.
+    m.note(0, 1, 0, 0, 428, 0x5, 0x01);
+    start(m);
+    nextrow();
+    nextrow();
+    EXPECT_EQ(ch(0).target, 428);
+    EXPECT_EQ(ch(0).period, 400); // no speed given yet
+    EXPECT_GT(ch(0).count(), 0u);
+}
+
+TEST_F(Effects, SampleNumbersPastTheModulesAreIgnored) {
+    Module m;
+    m.sig = ""; // 15 samples
+    modfile::Sample s = flat(4000);
+    s.volume = 30;
+    m.samples = {s};
+    m.note(0, 0, 0, 1, 428);
+    m.note(0, 1, 0, 16, 428); // no sample 16
+    start(m);
+    nextrow();
+    nextrow();
+    EXPECT_EQ(ch(0).sample, 1);
+    EXPECT_EQ(ch(0).volume, 30);
+    EXPECT_EQ(ch(0).data, song->sdata[0]);
 }
 
 TEST_F(Effects, GlissandoMovesInSemitones) {
