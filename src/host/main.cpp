@@ -13,11 +13,11 @@
 namespace {
 
 // A window when one is built in, a display is there and nothing asks for
-// a headless run (a script, a time limit, a screenshot or a match).
+// a headless run (a script, a time limit, a screenshot, a WAV or a match).
 bool in_window(const headless::Options &o) {
 #ifdef TUMBLOX_HAVE_SDL
     if (o.headless || !o.script.empty() || o.max_seconds || !o.screenshot.empty() ||
-        !o.match.empty())
+        !o.wav.empty() || !o.match.empty())
         return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 #else
@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(parsed.options))
         return sdl::run({parsed.options.fullscreen, parsed.options.scale}, parsed.options.seed,
-                        program, shutdown);
+                        parsed.options.sound_card, program, shutdown);
 #endif
     return headless::run(parsed.options, program, shutdown);
 }

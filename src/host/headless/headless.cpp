@@ -7,7 +7,8 @@ namespace {
 Host *running = nullptr; // the host whose script is being fed
 }
 
-Host::Host(Script script) : script_(std::move(script)), start_(pc::now()) {
+Host::Host(Script script, bool keep_audio)
+    : script_(std::move(script)), keep_audio_(keep_audio), start_(pc::now()) {
     running = this;
     pc::set_pacing(pc::Pacing::FreeRunning);
     pc::set_host(this);
@@ -21,6 +22,11 @@ Host::~Host() {
         pc::set_host(nullptr);
         running = nullptr;
     }
+}
+
+void Host::audio_out(const int16_t *samples, std::size_t count) {
+    this->samples += count;
+    if (keep_audio_) audio.insert(audio.end(), samples, samples + count);
 }
 
 void Host::present(int, int) {

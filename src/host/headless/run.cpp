@@ -11,7 +11,10 @@
 #include <iterator>
 
 #include "host/headless/headless.h"
+#include "host/headless/sound_setup.h"
+#include "host/headless/wav.h"
 #include "kit/pcx.h"
+#include "pc/audio.h"
 #include "pc/dosfile.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -34,6 +37,9 @@ const char usage[] =
     "                      of level n, H an idle human, - an empty slot; --seed\n"
     "                      seeds the match (1 by default)\n"
     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
+    "  --sound-card CARD   none, sb1, sb2, sbpro or sb16 (the default); BLASTER\n"
+    "                      sets its port, IRQ and DMA channel\n"
+    "  --wav FILE          save the sound of a headless run as a WAV file\n"
     "  --tune FILE         play a MOD file once and print its length in seconds\n"
     "  --rate HZ           the sound card's rate for the tune (4000-45000,\n"
     "                      default 22000)\n"
@@ -90,6 +96,13 @@ bool save_screenshot(const std::string &name) {
     return ok;
 }
 
+bool save_wav(const std::string &name, const std::vector<int16_t> &samples) {
+    std::vector<uint8_t> bytes = wav_file(samples, pc::audio_rate);
+    bool ok = replacefile(name, bytes.data(), bytes.size());
+    if (!ok) std::fprintf(stderr, "tumblox: cannot write %s\n", name.c_str());
+    return ok;
+}
+
 bool time_up = false;
 void stop_run() {
     time_up = true;
@@ -106,7 +119,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
-                           arg == "--scale" || arg == "--tune" || arg == "--rate";
+                           arg == "--scale" || arg == "--sound-card" || arg == "--wav" ||
+                           arg == "--tune" || arg == "--rate";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -131,6 +145,14 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.match = value;
         } else if (arg == "--rounds") {
             o.rounds = static_cast<int>(number_option(arg, value, 1, 32767, p.error));
+        } else if (arg == "--sound-card") {
+            std::optional<pc::SoundCard> card = sound_card_named(value);
+            if (card)
+                o.sound_card = *card;
+            else
+                p.error = "--sound-card needs none, sb1, sb2, sbpro or sb16";
+        } else if (arg == "--wav") {
+            o.wav = value;
         } else if (arg == "--tune") {
             o.tune = value;
         } else if (arg == "--rate") {
@@ -173,12 +195,12 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     }
 
     pc::reset();
-    if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
+    set_up_sound(options.sound_card, std::getenv("BLASTER"));
     pc::set_calendar(options.seed.value_or(pc::calendar_start));
     double last_key =
         script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
-    Host host(std::move(script));
+    Host host(std::move(script), !options.wav.empty());
     time_up = false;
     // A match or a tune ends by itself: it is stopped only when a limit is given.
     if ((options.match.empty() && options.tune.empty()) || options.max_seconds)
@@ -194,7 +216,8 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     std::fflush(stdout);
     if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
-    pc::set_host(nullptr);
+    pc::set_host(nullptr); // hands over the last samples
+    if (!options.wav.empty() && !save_wav(options.wav, host.audio) && code == 0) code = 1;
     return code;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "pc/machine.h"
+
 namespace headless {
 
 extern const char usage[];
@@ -20,6 +22,8 @@ struct Options {
     std::string screenshot;       // PCX file written at the end
     std::string match;            // line-up of a headless match, e.g. "C9,C5,H,C0"
     int rounds = 0;               // rounds of the match; 0 = as configured
+    pc::SoundCard sound_card;     // --sound-card (BLASTER sets its resources)
+    std::string wav;              // WAV file of the audio out, written at the end
     std::string tune;             // module played once by --tune
     std::optional<uint16_t> rate; // the card's rate for the tune
 };
@@ -36,10 +40,10 @@ Parsed parse_command_line(int argc, const char *const *argv);
 constexpr double grace_seconds = 60;
 
 // Powers the virtual PC on, runs `program` on it with the options' script,
-// seed and time limit, saves the screenshot, and returns the exit code:
-// the program's (0 when it returns, dosexit's code otherwise), 0 when the
-// time limit stops it, 1 when the screenshot cannot be written, 2 for a
-// script that cannot be read.
+// seed, sound card and time limit, saves the screenshot and the WAV, and
+// returns the exit code: the program's (0 when it returns, dosexit's code
+// otherwise), 0 when the time limit stops it, 1 when the screenshot or the
+// WAV cannot be written, 2 for a script that cannot be read.
 int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
 
 } // namespace headless

@@ -17,15 +17,8 @@ std::size_t AudioRing::push(const int16_t *samples, std::size_t count) {
     return count;
 }
 
-void AudioRing::pop(int16_t *out, std::size_t count) {
-    std::size_t tail = tail_.load(std::memory_order_relaxed);
-    std::size_t ready = head_.load(std::memory_order_acquire) - tail;
-    if (!playing_ && ready < prime) ready = 0;
-    std::size_t n = std::min(count, ready);
-    for (std::size_t i = 0; i < n; ++i) out[i] = data_[(tail + i) % capacity];
-    std::fill(out + n, out + count, int16_t{0});
-    tail_.store(tail + n, std::memory_order_release);
-    playing_ = n == count;
+void AudioRing::drop(std::size_t n) {
+    tail_.store(tail_.load(std::memory_order_relaxed) + n, std::memory_order_release);
 }
 
 } // namespace sdl

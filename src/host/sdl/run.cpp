@@ -6,15 +6,16 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/headless/sound_setup.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
 namespace sdl {
 
-int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)(),
-        void (*shutdown)()) {
+int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
+        void (*program)(), void (*shutdown)()) {
     pc::reset();
-    if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
+    headless::set_up_sound(card, std::getenv("BLASTER"));
     pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
     std::unique_ptr<Host> host;
     try {

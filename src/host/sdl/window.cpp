@@ -4,7 +4,6 @@
 
 #include "host/sdl/keymap.h"
 #include "host/sdl/scale.h"
-#include "pc/audio.h"
 #include "pc/machine.h"
 #include "pc/textmode.h"
 #include "pc/vga.h"
@@ -28,22 +27,7 @@ Host::Host(const WindowOptions &options) {
         throw std::runtime_error(error);
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
-
-    // No sound device is no error: the samples are then dropped.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = pc::audio_rate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = play;
-        want.userdata = this;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (audio_)
-            SDL_PauseAudioDevice(audio_, 0);
-        else
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    audio_ = std::make_unique<Audio>();
 
     pc::set_pacing(pc::Pacing::RealTime);
     pc::set_host(this);
@@ -51,10 +35,6 @@ Host::Host(const WindowOptions &options) {
 
 Host::~Host() {
     pc::set_host(nullptr);
-    if (audio_) {
-        SDL_CloseAudioDevice(audio_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
     SDL_FreeSurface(picture_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -179,12 +159,7 @@ void Host::toggle_fullscreen() {
 }
 
 void Host::audio_out(const int16_t *samples, std::size_t count) {
-    if (audio_) ring_.push(samples, count);
-}
-
-void Host::play(void *self, uint8_t *stream, int bytes) {
-    static_cast<Host *>(self)->ring_.pop(reinterpret_cast<int16_t *>(stream),
-                                         static_cast<std::size_t>(bytes) / sizeof(int16_t));
+    audio_->push(samples, count);
 }
 
 } // namespace sdl

@@ -7,9 +7,10 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "host/sdl/audio_ring.h"
+#include "host/sdl/audio.h"
 #include "pc/host.h"
 
 namespace sdl {
@@ -43,13 +44,11 @@ class Host : public pc::Host {
     void release_all();
     void show(int top, int bottom, bool whole);
     void toggle_fullscreen();
-    static void play(void *self, uint8_t *stream, int bytes);
 
     bool closed_ = false;
     SDL_Window *window_ = nullptr;
     SDL_Surface *picture_ = nullptr; // the screen in XRGB at its own size
-    SDL_AudioDeviceID audio_ = 0;
-    AudioRing ring_;
+    std::unique_ptr<Audio> audio_;   // opened once the window is there
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool swallow_enter_ = false; // the Enter of Alt+Enter, until released
 };
