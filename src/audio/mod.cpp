@@ -134,10 +134,10 @@ void setvolumeslide(CHANNEL &c) {
     c.volslide = c.ex || !c.ey ? c.ex : -c.ey;
 }
 
-void patternloop(const uint8_t *row, int y, Flow &flow) {
+void patternloop(uint8_t *row, int y, Flow &flow) {
     if (mod_loopcount < 0) {
         if (y == 0) {
-            mod_loopspot = const_cast<uint8_t *>(row);
+            mod_loopspot = row;
         } else {
             if (!mod_loopspot) mod_loopspot = mod_pstop - patternbytes;
             mod_loopcount = static_cast<int16_t>(y - 1);
@@ -152,7 +152,7 @@ void patternloop(const uint8_t *row, int y, Flow &flow) {
     }
 }
 
-void rowextended(CHANNEL &c, const uint8_t *row, Flow &flow) {
+void rowextended(CHANNEL &c, uint8_t *row, Flow &flow) {
     const int y = c.ey;
     switch (c.ex) {
     case 0x1:
@@ -197,7 +197,7 @@ void rowextended(CHANNEL &c, const uint8_t *row, Flow &flow) {
     }
 }
 
-void roweffect(CHANNEL &c, int32_t period, const uint8_t *row, Flow &flow) {
+void roweffect(CHANNEL &c, int32_t period, uint8_t *row, Flow &flow) {
     const int xx = c.ex << 4 | c.ey;
     switch (c.effect) {
     case 0x0:
@@ -264,7 +264,7 @@ void roweffect(CHANNEL &c, int32_t period, const uint8_t *row, Flow &flow) {
 // Reads one row; true when it moved playback elsewhere (loop, jump, break).
 bool dodiv() {
     const MOD *m = mod_data;
-    const uint8_t *row = mod_pattern;
+    uint8_t *row = mod_pattern;
     Flow flow{};
     for (CHANNEL &c : channel) {
         const uint8_t *b = mod_pattern;
