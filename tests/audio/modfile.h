@@ -70,8 +70,12 @@ struct Module {
     }
 };
 
+// Writes a file under the temporary folder, its name prefixed with the
+// running test's, so that tests running side by side do not share files.
 inline std::string save(const std::string &bytes, const std::string &name) {
-    std::string path = testing::TempDir() + name;
+    const auto *test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string path =
+        testing::TempDir() + test->test_suite_name() + "." + test->name() + "." + name;
     std::FILE *f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);

@@ -2,8 +2,9 @@
 // file can be refused, each leaving the heap as it found it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "audio/mod.h"
@@ -180,11 +181,10 @@ TEST_F(Loader, OutOfMemoryAtEachAllocation) {
 TEST_F(Loader, FileNamesAsDosWritesThem) {
     Module m;
     m.samples = {sized(8)};
-    const std::string dir = testing::TempDir() + "Tunes";
-    std::string cmd = "mkdir -p " + dir;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    modfile::save(m.bytes(), "Tunes/Song.MOD");
-    MOD *mod = LoadMod((testing::TempDir() + "TUNES\\song.mod").c_str(), err);
+    const std::string dir = testing::TempDir() + "LoaderTunes";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/Song.MOD", std::ios::binary) << m.bytes();
+    MOD *mod = LoadMod((testing::TempDir() + "LOADERTUNES\\song.mod").c_str(), err);
     ASSERT_NE(mod, nullptr) << err;
     FreeMod(mod);
 }

@@ -2,6 +2,8 @@
 // music volume, faded out, stopped and freed at the round's end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "audio/mod.h"
@@ -18,8 +20,10 @@ TEST(RoundMusic, LoadedPlayedThenFadedStoppedAndFreed) {
     soundtype = 1;
     musicvolume = 40;
     modfile::Module m;
-    modfile::save(m.bytes(), "Round.MOD");
-    std::string name = testing::TempDir() + "ROUND.mod";
+    const std::string dir = testing::TempDir() + "RoundTunes";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/Round.MOD", std::ios::binary) << m.bytes();
+    const std::string name = testing::TempDir() + "ROUNDTUNES\\round.mod";
     static char path[256];
     std::snprintf(path, sizeof path, "%s", name.c_str());
     numtunes = 1;
