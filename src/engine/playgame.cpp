@@ -38,7 +38,7 @@ void gamemain() {
 }
 
 void gameshutdown() {
-    if (soundtype == 1) {
+    if (cardready) {
         MilliDelay(200);
         DropDeadGadwick();
         MilliDelay(200);

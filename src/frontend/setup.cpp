@@ -17,11 +17,11 @@
 #include "sfx/sfx.h"
 
 int16_t slowcomputer;
+bool cardready;
 
 namespace {
 
 const char *const version = "1.30b";
-bool cardready;
 
 // Leaves graphics, reports, gives the timer (and card) back and ends.
 [[noreturn]] void fail(const char *message, int code) {

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 extern int16_t slowcomputer;
+// The Sound Blaster is set up and must be given back at the end (a run
+// stopped before that point has no card to release).
+extern bool cardready;
 
 void setup();
 // Gives back the picture tables and the scratch block at program end.

@@ -1,0 +1,99 @@
+// A known signal through the real interrupt path on each DSP version: what
+// the card plays must be the signal without a gap or a repeated half.
+#include <vector>
+
+#include "driver_fixture.h"
+#include "pc/audio.h"
+#include "pc/host.h"
+
+namespace {
+
+// Keeps every sample of the audio out.
+class Capture : public pc::Host {
+  public:
+    void present(int, int) override {}
+    void poll_input() override {}
+    void audio_out(const int16_t *samples, std::size_t count) override {
+        this->samples.insert(this->samples.end(), samples, samples + count);
+    }
+    std::vector<int16_t> samples;
+};
+
+// A ramp whose neighbouring samples always differ, so that every byte the
+// card plays shows in the audio out as a change of level.
+uint8_t signal(uint32_t n) {
+    return static_cast<uint8_t>(20 + n % 200);
+}
+
+uint32_t mixed;
+
+// The interrupt as a player extends it: mix, then add the signal.
+void signalint() {
+    sbint();
+    for (int i = 0; i < dma_bufferlen; i++)
+        mix_buffer[i] = static_cast<int16_t>(mix_buffer[i] + signal(mixed++) - 128);
+}
+
+std::vector<uint8_t> levels(const std::vector<int16_t> &samples) {
+    std::vector<uint8_t> bytes;
+    int last = -1;
+    for (int16_t s : samples) {
+        int level = s / 256 + 128;
+        if (level != last) bytes.push_back(static_cast<uint8_t>(level));
+        last = level;
+    }
+    return bytes;
+}
+
+struct Dsp {
+    uint16_t version;
+    int16_t forceflipflop;
+};
+
+class Playback : public Driver, public ::testing::WithParamInterface<Dsp> {};
+
+TEST_P(Playback, SixtySecondsOfTheSignalWithoutGapOrRepeat) {
+    pc::SoundCard card;
+    card.dsp_version = GetParam().version;
+    debug_forceflipflop = GetParam().forceflipflop;
+    pc::set_sound_card(card);
+    pc::set_env("BLASTER", "A220 I5 D1 T6");
+    Capture capture;
+    pc::set_host(&capture);
+
+    ASSERT_EQ(SBSetUp(), 1);
+    ASSERT_EQ(SetSampleRate(22000), 22222);
+    mixed = 0;
+    handlerint = signalint;
+    GoGadwick();
+    run_for(60ull * pc::pit_hz);
+    DropDeadGadwick();
+    SBCleanUp();
+    run_for(pc::pit_hz / 10);
+    pc::set_host(nullptr);
+
+    std::vector<uint8_t> played = levels(capture.samples);
+    size_t first = 0;
+    while (first < played.size() && played[first] != signal(0)) first++;
+    ASSERT_LT(first, played.size());
+    size_t count = played.size() - first;
+    // Everything but the halves still in the buffers at the stop; a
+    // single-cycle card holds its last byte while the next block starts.
+    uint32_t expected = 60u * 22222 - 4 * dma_bufferlen;
+    if (GetParam().version < 0x200) expected -= expected / 100;
+    EXPECT_GT(count, expected);
+    EXPECT_LE(count, mixed);
+    for (size_t i = 0; i + 1 < count; i++)
+        ASSERT_EQ(played[first + i], signal(static_cast<uint32_t>(i))) << "byte " << i;
+}
+
+// The card interrupts once a half's last byte has played its period, when
+// the next half's first byte is already fetched. The unreversed order that
+// 2.xx cards get by default refills that half as it starts, so its first
+// byte would come from two interrupts earlier: 2.01 plays reversed here.
+INSTANTIATE_TEST_SUITE_P(Dsp, Playback,
+                         ::testing::Values(Dsp{0x105, -1}, Dsp{0x201, 1}, Dsp{0x302, -1},
+                                           Dsp{0x405, -1}),
+                         [](const auto &info) { return "v" + std::to_string(info.param.version); });
+
+} // namespace
