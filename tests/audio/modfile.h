@@ -1,6 +1,8 @@
 // A small MOD writer for fixtures: one sample, pattern or note at a time.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
