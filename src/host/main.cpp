@@ -4,6 +4,7 @@
 
 #include "engine/playgame.h"
 #include "frontend/match.h"
+#include "frontend/tune.h"
 #include "host/headless/run.h"
 #ifdef TUMBLOX_HAVE_SDL
 #include "host/sdl/run.h"
@@ -46,11 +47,19 @@ int main(int argc, char **argv) {
         }
         return headless::run(parsed.options, matchmain);
     }
+    void (*program)() = gamemain;
+    void (*shutdown)() = gameshutdown;
+    if (!parsed.options.tune.empty()) {
+        tunefile = parsed.options.tune.c_str();
+        tunerate = parsed.options.rate.value_or(tunerate);
+        program = tunemain;
+        shutdown = nullptr;
+    }
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(parsed.options))
         return sdl::run({parsed.options.fullscreen, parsed.options.scale,
                          parsed.options.keyboard.value_or(pc::KeyRepeat::Game)},
-                        parsed.options.seed, parsed.options.sound_card, gamemain, gameshutdown);
+                        parsed.options.seed, parsed.options.sound_card, program, shutdown);
 #endif
-    return headless::run(parsed.options, gamemain, gameshutdown);
+    return headless::run(parsed.options, program, shutdown);
 }

@@ -1,13 +1,13 @@
 // The command line's headless match.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/gameseg.h"
 #include "engine/records.h"
 #include "frontend/match.h"
+#include "gamefolder.h"
 #include "host/headless/run.h"
 
 namespace {
@@ -32,32 +32,10 @@ TEST(MatchCommand, Options) {
     EXPECT_NE(parse({"--rounds", "3"}).error, "") << "rounds without a match";
 }
 
-// Runs in a scratch copy of the game's data files, as the program runs in
-// its game folder.
-class GameFolder {
-  public:
-    GameFolder() : home_(std::filesystem::current_path()) {
-        const auto data = std::filesystem::path(__FILE__).parent_path() / "../../data";
-        dir_ = std::filesystem::temp_directory_path() / "tumblox_match_command";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        for (const auto &f : std::filesystem::directory_iterator(data))
-            std::filesystem::copy(f.path(), dir_ / f.path().filename());
-        std::filesystem::current_path(dir_);
-    }
-    ~GameFolder() {
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(dir_);
-    }
-
-  private:
-    std::filesystem::path home_, dir_;
-};
-
 TEST(MatchCommand, PlaysAndPrintsTheMatch) {
     resetrecords();
     resetgamesegment();
-    GameFolder folder;
+    GameFolder folder("tumblox_match_command");
     headless::Parsed p =
         parse({"--headless", "--match", "C7,-,C3", "--rounds", "2", "--seed", "3"});
     ASSERT_EQ(p.error, "");

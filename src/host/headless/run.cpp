@@ -43,6 +43,9 @@ const char usage[] =
     "  --keyboard game|pc  key repeat: every held key (game, the default in a\n"
     "                      window) or only the last one, slower (pc, the\n"
     "                      default headless)\n"
+    "  --tune FILE         play a MOD file once and print its length in seconds\n"
+    "  --rate HZ           the sound card's rate for the tune (4000-45000,\n"
+    "                      default 22000)\n"
     "  --help              this text\n";
 
 namespace {
@@ -120,7 +123,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
                            arg == "--scale" || arg == "--sound-card" || arg == "--wav" ||
-                           arg == "--keyboard";
+                           arg == "--keyboard" || arg == "--tune" || arg == "--rate";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -160,6 +163,10 @@ Parsed parse_command_line(int argc, const char *const *argv) {
                 o.keyboard = pc::KeyRepeat::Pc;
             else
                 p.error = "--keyboard needs game or pc";
+        } else if (arg == "--tune") {
+            o.tune = value;
+        } else if (arg == "--rate") {
+            o.rate = static_cast<uint16_t>(number_option(arg, value, 4000, 45000, p.error));
         } else if (arg == "--max-seconds") {
             if (!parse_seconds(value, seconds)) p.error = "--max-seconds needs a number of seconds";
             o.max_seconds = seconds;
@@ -169,6 +176,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         if (!p.error.empty()) return p;
     }
     if (o.rounds && o.match.empty()) p.error = "--rounds goes with --match";
+    if (o.rate && o.tune.empty()) p.error = "--rate goes with --tune";
     return p;
 }
 
@@ -205,8 +213,8 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
     Host host(std::move(script), !options.wav.empty());
     time_up = false;
-    // A match ends by itself: it is stopped only when a limit is given.
-    if (options.match.empty() || options.max_seconds)
+    // A match or a tune ends by itself: it is stopped only when a limit is given.
+    if ((options.match.empty() && options.tune.empty()) || options.max_seconds)
         pc::schedule(static_cast<uint64_t>(std::llround(limit * pc::pit_hz)), stop_run);
 
     int code = 0;

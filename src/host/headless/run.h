@@ -25,6 +25,8 @@ struct Options {
     pc::SoundCard sound_card;              // --sound-card (BLASTER sets its resources)
     std::string wav;                       // WAV file of the audio out, written at the end
     std::optional<pc::KeyRepeat> keyboard; // default: Pc headless, Game in a window
+    std::string tune;                      // module played once by --tune
+    std::optional<uint16_t> rate;          // the card's rate for the tune
 };
 
 // Options from argv, or an error text.

@@ -1,0 +1,66 @@
+#include "audio/channel.h"
+
+#include "audio/sb.h"
+
+namespace {
+
+// At the end of the sample or of a pass of its loop: back into the loop
+// (as many loop lengths as the position ran past), or false to stop.
+bool wrap(CHANNEL &c, uint32_t &pos, LoopRule loop) {
+    uint32_t start, end;
+    if (!loop(c, start, end) || end <= start) return false;
+    const uint32_t length = (end - start) << 8;
+    const uint32_t stop = end << 8;
+    c.end = end;
+    if (pos >= stop) pos -= ((pos - stop) / length + 1) * length;
+    return true;
+}
+
+} // namespace
+
+void mixchannel(CHANNEL &c, int from, int to, int16_t master, LoopRule loop) {
+    if (!c.data || c.volume == 0 || c.count() > c.end) return;
+    const int v = c.volume * master / 100;
+    int16_t *acc = mix_buffer;
+    uint32_t pos = c.pos;
+    bool sounding = pos < c.end << 8 || wrap(c, pos, loop);
+    for (int k = from; sounding && k < to;) {
+        // Samples until the end comes round, or the range ends.
+        const uint32_t left = (c.end << 8) - pos;
+        int n = to - k;
+        if (c.step && (left + c.step - 1) / c.step < static_cast<uint32_t>(n))
+            n = static_cast<int>((left + c.step - 1) / c.step);
+        for (const int stop = k + n; k < stop; k++) {
+            acc[k] =
+                static_cast<int16_t>(acc[k] + (static_cast<int16_t>(c.data[pos >> 8] * v) >> 6));
+            pos += c.step;
+        }
+        if (sync_on)
+            for (int i = 0; i < n; i++) retracecount();
+        sounding = pos < c.end << 8 || wrap(c, pos, loop);
+    }
+    c.pos = pos;
+}
+
+void mixhalfbuffer(const TICKMIX &m, int16_t master, uint16_t &currentbyte,
+                   const uint16_t &bytespertick) {
+    const int n = dma_bufferlen;
+    auto mix = [&](int from, int to) {
+        for (int i = 0; i < m.channels; i++) mixchannel(m.channel[i], from, to, master, m.loop);
+    };
+    if (n < currentbyte) {
+        mix(0, n);
+        currentbyte = static_cast<uint16_t>(currentbyte - n);
+        return;
+    }
+    const int b = currentbyte;
+    mix(0, b);
+    m.boundary();
+    mix(b, n);
+    currentbyte = static_cast<uint16_t>(bytespertick + b - n);
+}
+
+int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth) {
+    const int64_t index = (static_cast<int64_t>(clock) * speed * 100 / 64) % 100;
+    return (base * 256 + depth * vsin[index < 0 ? index + 100 : index]) / 256;
+}

@@ -1,0 +1,63 @@
+// One music voice, shared by the MOD and S3M players, and the mixing of a
+// player's voices into a half-buffer split at its tick boundaries.
+#pragma once
+
+#include <cstdint>
+
+struct CHANNEL {
+    uint32_t pos;      // position in the sample, 24.8 fixed point in bytes
+    uint32_t end;      // byte at which the sample, or this pass of its loop, ends
+    uint32_t replen;   // MOD: loop length (below 2: none); S3M: loop end
+    uint32_t repstart; // loop start in bytes
+    uint8_t sampflags; // S3M: sample flags, bit 0 looped
+    uint16_t sample;   // MOD: 1-based sample, 0 none; S3M: 0-based instrument
+    uint32_t step;     // added to pos per output sample, 24.8 fixed point
+    int32_t period;
+    int32_t target; // tone-portamento target period
+    int32_t vibdepth;
+    int32_t vibspeed;
+    uint16_t arpcount;
+    uint32_t arp[3]; // arpeggio steps; arp[2] also keeps a delayed note's volume
+    int32_t delaycount;
+    int32_t volslide;
+    int32_t portaspeed;
+    int32_t finemode;
+    int32_t fineamount;
+    int8_t finevol;
+    uint16_t finepending;
+    int8_t volume;
+    int8_t tremvolume;
+    int8_t cuttick; // tick at which the note is cut, -1 none
+    uint8_t effect;
+    uint8_t ex, ey;
+    uint8_t retrig; // retrigger interval in ticks, 0 none
+    const int8_t *data;
+
+    // The integer part of pos, kept apart from its fraction.
+    uint32_t count() const { return pos >> 8; }
+    void setcount(uint32_t n) { pos = (n << 8) | (pos & 0xFF); }
+};
+
+// Where a channel's loop lies, as its player keeps it: false when the
+// sample has no loop and stops at its end.
+using LoopRule = bool (*)(const CHANNEL &c, uint32_t &loopstart, uint32_t &loopend);
+
+// Adds `c` into mix_buffer[from..to-1] at channel volume x `master` / 100,
+// following its loop; silent without data, volume, or once past its end.
+void mixchannel(CHANNEL &c, int from, int to, int16_t master, LoopRule loop);
+
+// A player's share of one half-buffer (dma_bufferlen samples): its
+// voices are mixed up to the tick boundary, `boundary` runs the tick
+// there (rows, effects), and the rest is mixed after it. `currentbyte`
+// counts the samples left in the current tick.
+struct TICKMIX {
+    CHANNEL *channel;
+    int channels;
+    LoopRule loop;
+    void (*boundary)();
+};
+void mixhalfbuffer(const TICKMIX &m, int16_t master, uint16_t &currentbyte,
+                   const uint16_t &bytespertick);
+
+// `base` swung by the sine table: one cycle in 64 / speed ticks of `clock`.
+int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth);

@@ -1,0 +1,48 @@
+#include "frontend/songwatch.h"
+
+#include "audio/mod.h"
+
+SONGWATCH modwatch;
+
+void watchrow(SONGWATCH &w, int order, int row, bool looping, uint32_t before) {
+    if (w.ended) return;
+    if (w.started) w.samples += before;
+    w.started = true;
+    const std::size_t at = static_cast<std::size_t>(order) * 64 + static_cast<std::size_t>(row);
+    if (w.played[at] && !looping) w.ended = true;
+    w.played[at] = true;
+}
+
+void watchend(SONGWATCH &w, uint32_t last) {
+    if (w.ended) return;
+    w.samples += last;
+    w.tail = last;
+    w.ended = true;
+}
+
+int modrow() {
+    return static_cast<int>(mod_pattern - (mod_pstop - 1024)) / 16;
+}
+
+namespace {
+
+// Samples the row read last lasts at the song's current speed and tempo.
+uint32_t modrowsamples() {
+    return static_cast<uint32_t>(mod_patterndelay + 1) * mod_ticksperdivision * mod_bytespertick;
+}
+
+void modrowread() {
+    watchrow(modwatch, mod_tablepos, modrow(), mod_loopcount >= 0, modrowsamples());
+}
+
+void modended(MOD *) {
+    watchend(modwatch, modrowsamples());
+}
+
+} // namespace
+
+void watchmod(MOD *song) {
+    modwatch = SONGWATCH{};
+    song->chainfunc = modended;
+    mod_rowfunc = modrowread;
+}

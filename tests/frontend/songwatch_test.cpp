@@ -1,0 +1,63 @@
+// The length of a song played once through, as the tune player reports it.
+#include <gtest/gtest.h>
+
+#include "audio/modplay.h"
+#include "frontend/songwatch.h"
+
+namespace {
+
+using modfile::Module;
+
+class Watch : public modplay::Player {
+  protected:
+    // Rows of 6 ticks of 220 samples each, unless the song changes them.
+    uint64_t rowsamples(int rows) { return uint64_t{6} * 220 * rows; }
+
+    uint64_t length(const Module &m) {
+        start(m);
+        watchmod(song);
+        for (int i = 0; i < 100000 && !modwatch.ended && mod_on; i++) tick();
+        EXPECT_TRUE(modwatch.ended);
+        return modwatch.samples;
+    }
+};
+
+TEST_F(Watch, ToTheEndOfTheOrderList) {
+    Module m;
+    m.order = {0, 0};
+    EXPECT_EQ(length(m), rowsamples(128));
+    EXPECT_EQ(modwatch.tail, rowsamples(1));
+}
+
+TEST_F(Watch, ToTheFirstRowPlayedAgain) {
+    Module m;
+    m.order = {0, 1};
+    m.patterns.resize(2);
+    m.note(1, 10, 2, 0, 0, 0xB, 0x00);
+    EXPECT_EQ(length(m), rowsamples(64 + 11));
+    EXPECT_EQ(modwatch.tail, 0u);
+    TearDown(), SetUp();
+
+    Module back; // a break into a later row... of the next position, played already
+    back.order = {0, 0};
+    back.note(0, 5, 0, 0, 0, 0xB, 0x00);
+    EXPECT_EQ(length(back), rowsamples(6));
+}
+
+TEST_F(Watch, PatternLoopsAreNotAReturn) {
+    Module m;
+    m.note(0, 2, 0, 0, 0, 0xE, 0x60);
+    m.note(0, 4, 0, 0, 0, 0xE, 0x62);
+    EXPECT_EQ(length(m), rowsamples(64 + 3 + 3));
+}
+
+TEST_F(Watch, SpeedTempoAndDelaysCount) {
+    Module m;
+    m.note(0, 0, 0, 0, 0, 0xF, 0x03);  // 3 ticks a row from the first row on
+    m.note(0, 1, 1, 0, 0, 0xE, 0xE2);  // row 1 three times as long
+    m.note(0, 62, 0, 0, 0, 0xF, 0x50); // the last two rows at tempo 80
+    const uint64_t tick80 = 11000 * 60 / (80 * 24);
+    EXPECT_EQ(length(m), 220 * 3 * (61 + 3) + 2 * 3 * tick80);
+}
+
+} // namespace
