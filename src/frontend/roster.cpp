@@ -129,7 +129,7 @@ void writeplayerconfig() {
         }
         text += "\nSMARTS " + std::to_string(p->computer_smarts) + "\n";
     }
-    replacefile(dospath(playerfile), text.data(), text.size());
+    replacefile(doswritepath(playerfile), text.data(), text.size());
 }
 
 namespace {

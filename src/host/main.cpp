@@ -4,7 +4,9 @@
 
 #include "engine/playgame.h"
 #include "frontend/match.h"
+#include "host/headless/folders.h"
 #include "host/headless/run.h"
+#include "pc/dosfile.h"
 #ifdef TUMBLOX_HAVE_SDL
 #include "host/sdl/run.h"
 #endif
@@ -37,6 +39,10 @@ int main(int argc, char **argv) {
         std::fputs(headless::usage, stdout);
         return 0;
     }
+    const headless::Folders folders =
+        headless::choose_folders({headless::program_dir(), parsed.options.home, parsed.options.data,
+                                  std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
+    pc::set_dosfolders(folders.home, folders.data);
     if (!parsed.options.match.empty()) {
         char err[200];
         if (!setcommandmatch(parsed.options.match.c_str(), parsed.options.rounds,

@@ -34,6 +34,8 @@ const char usage[] =
     "                      of level n, H an idle human, - an empty slot; --seed\n"
     "                      seeds the match (1 by default)\n"
     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
+    "  --data DIR          read the game's shipped files from DIR\n"
+    "  --home DIR          read and write the user's files in DIR\n"
     "  --help              this text\n";
 
 namespace {
@@ -103,7 +105,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
-                           arg == "--scale";
+                           arg == "--scale" || arg == "--data" || arg == "--home";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -124,6 +126,10 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.screenshot = value;
         } else if (arg == "--seed") {
             o.seed = number_option(arg, value, 0, UINT32_MAX, p.error);
+        } else if (arg == "--data") {
+            o.data = value;
+        } else if (arg == "--home") {
+            o.home = value;
         } else if (arg == "--match") {
             o.match = value;
         } else if (arg == "--rounds") {

@@ -20,6 +20,8 @@ struct Options {
     std::string screenshot; // PCX file written at the end
     std::string match;      // line-up of a headless match, e.g. "C9,C5,H,C0"
     int rounds = 0;         // rounds of the match; 0 = as configured
+    std::string data;       // folder of the shipped files (--data)
+    std::string home;       // folder of the user's files (--home)
 };
 
 // Options from argv, or an error text.
