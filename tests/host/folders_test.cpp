@@ -1,9 +1,9 @@
 // Where the game finds its shipped files and keeps the user's.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <unistd.h>
 
 #include "host/headless/folders.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/headless/script.h"
+#include "host/headless/feeder.h"
 #include "pc/host.h"
 
 namespace headless {
@@ -25,10 +25,7 @@ class Host : public pc::Host {
     uint64_t samples = 0; // audio samples received (and dropped)
 
   private:
-    static void feed_due();
-    Script script_;
-    std::size_t next_ = 0;
-    uint64_t start_;
+    ScriptFeeder feeder_;
 };
 
 } // namespace headless

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "host/headless/headless.h"
+#include "host/headless/replay.h"
 #include "kit/pcx.h"
 #include "pc/dosfile.h"
 #include "pc/host.h"
@@ -34,6 +35,8 @@ const char usage[] =
     "                      of level n, H an idle human, - an empty slot; --seed\n"
     "                      seeds the match (1 by default)\n"
     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
+    "  --record FILE       keep this headless run as a replay in FILE\n"
+    "  --replay FILE       play a recorded game back (in the window Esc leaves)\n"
     "  --data DIR          read the game's shipped files from DIR\n"
     "  --home DIR          read and write the user's files in DIR\n"
     "  --help              this text\n";
@@ -105,7 +108,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
-                           arg == "--scale" || arg == "--data" || arg == "--home";
+                           arg == "--scale" || arg == "--data" || arg == "--home" ||
+                           arg == "--replay" || arg == "--record";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -126,6 +130,10 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.screenshot = value;
         } else if (arg == "--seed") {
             o.seed = number_option(arg, value, 0, UINT32_MAX, p.error);
+        } else if (arg == "--record") {
+            o.record = value;
+        } else if (arg == "--replay") {
+            o.replay = value;
         } else if (arg == "--data") {
             o.data = value;
         } else if (arg == "--home") {
@@ -143,6 +151,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         if (!p.error.empty()) return p;
     }
     if (o.rounds && o.match.empty()) p.error = "--rounds goes with --match";
+    if (!o.replay.empty() && (!o.script.empty() || !o.match.empty() || o.seed))
+        p.error = "--replay brings its own keys and seed";
     return p;
 }
 
@@ -172,10 +182,17 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
 
     pc::reset();
     if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
-    pc::set_calendar(options.seed.value_or(pc::calendar_start));
+    const uint32_t seed = options.seed.value_or(pc::calendar_start);
+    pc::set_calendar(seed);
     double last_key =
         script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
+    Replay record;
+    if (!options.record.empty()) {
+        record = start_replay(seed);
+        record.script.events = script.events;
+    }
+    const uint64_t start = pc::now();
     Host host(std::move(script));
     time_up = false;
     // A match ends by itself: it is stopped only when a limit is given.
@@ -192,6 +209,14 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     std::fflush(stdout);
     if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
+    if (!options.record.empty()) {
+        record.end_ms = ScriptFeeder::ms_at(start, pc::now());
+        const std::string text = format_replay(record);
+        if (!replacefile(options.record, text.data(), text.size())) {
+            std::fprintf(stderr, "tumblox: cannot write %s\n", options.record.c_str());
+            if (code == 0) code = 1;
+        }
+    }
     pc::set_host(nullptr);
     return code;
 }

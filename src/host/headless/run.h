@@ -22,6 +22,8 @@ struct Options {
     int rounds = 0;         // rounds of the match; 0 = as configured
     std::string data;       // folder of the shipped files (--data)
     std::string home;       // folder of the user's files (--home)
+    std::string replay;     // replay file to play back
+    std::string record;     // replay file written at the end
 };
 
 // Options from argv, or an error text.
@@ -36,10 +38,10 @@ Parsed parse_command_line(int argc, const char *const *argv);
 constexpr double grace_seconds = 60;
 
 // Powers the virtual PC on, runs `program` on it with the options' script,
-// seed and time limit, saves the screenshot, and returns the exit code:
-// the program's (0 when it returns, dosexit's code otherwise), 0 when the
-// time limit stops it, 1 when the screenshot cannot be written, 2 for a
-// script that cannot be read.
+// seed and time limit, saves the screenshot and the replay, and returns
+// the exit code: the program's (0 when it returns, dosexit's code
+// otherwise), 0 when the time limit stops it, 1 when the screenshot or the
+// replay cannot be written, 2 for a script that cannot be read.
 int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
 
 } // namespace headless

@@ -12,7 +12,7 @@
 namespace sdl {
 
 int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)(),
-        void (*shutdown)()) {
+        void (*shutdown)(), headless::Replay *record) {
     pc::reset();
     if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
     pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
@@ -30,6 +30,10 @@ int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*progr
         code = e.code;
     }
     if (host->closed()) code = pc::finish(shutdown, code);
+    if (record && host->tape()) {
+        record->script.events = host->tape()->events();
+        record->end_ms = host->tape()->elapsed_ms();
+    }
     std::fflush(stdout);
     return code;
 }

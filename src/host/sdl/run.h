@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/headless/replay.h"
 #include "host/sdl/window.h"
 
 namespace sdl {
@@ -14,8 +15,9 @@ namespace sdl {
 // its own way. The game's random seed comes from the calendar clock,
 // which starts at `seed` or at the time of day. Returns the exit code:
 // the program's (0 when it returns, dosexit's code otherwise), 0 when the
-// window is closed, 1 when no window can be opened.
+// window is closed, 1 when no window can be opened. With `record`, the
+// keys the user typed and the run's length go into it.
 int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)(),
-        void (*shutdown)() = nullptr);
+        void (*shutdown)() = nullptr, headless::Replay *record = nullptr);
 
 } // namespace sdl

@@ -45,8 +45,12 @@ Host::Host(const WindowOptions &options) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    pc::set_pacing(pc::Pacing::RealTime);
+    pc::set_pacing(pc::Pacing::Steady);
     pc::set_host(this);
+    if (options.replay)
+        feeder_.emplace(*options.replay, pc::now());
+    else
+        tape_.emplace(pc::now());
 }
 
 Host::~Host() {
@@ -161,9 +165,16 @@ void Host::poll_input() {
 void Host::key(SDL_Scancode code, bool down) {
     if (code < 0 || code >= SDL_NUM_SCANCODES || held_[code] == down) return;
     held_[code] = down;
+    if (feeder_) {
+        if (code == SDL_SCANCODE_ESCAPE && down) {
+            closed_ = true;
+            throw pc::Exit{0};
+        }
+        return;
+    }
     uint8_t bytes[max_key_bytes];
     int n = set1_bytes(code, down, bytes);
-    for (int i = 0; i < n; ++i) pc::feed_keyboard(bytes[i]);
+    tape_->type(bytes, static_cast<std::size_t>(n));
 }
 
 // Keys let go of while the window is not looking are not left held.

@@ -7,8 +7,11 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "host/headless/feeder.h"
+#include "host/headless/tape.h"
 #include "host/sdl/audio_ring.h"
 #include "pc/host.h"
 
@@ -17,6 +20,10 @@ namespace sdl {
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 1; // window size in multiples of 800 x 600
+    // Keys to play back at their times; the user's keys are then ignored
+    // but Esc, which ends the run. Without them the user's keys are typed
+    // and kept on a tape.
+    const headless::Script *replay = nullptr;
 };
 
 class Host : public pc::Host {
@@ -37,6 +44,8 @@ class Host : public pc::Host {
     void audio_out(const int16_t *samples, std::size_t count) override;
 
     SDL_Window *window() const { return window_; }
+    // The user's keys so far; null when playing back.
+    const headless::KeyTape *tape() const { return tape_ ? &*tape_ : nullptr; }
 
   private:
     void key(SDL_Scancode code, bool down);
@@ -52,6 +61,8 @@ class Host : public pc::Host {
     AudioRing ring_;
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool swallow_enter_ = false; // the Enter of Alt+Enter, until released
+    std::optional<headless::ScriptFeeder> feeder_;
+    std::optional<headless::KeyTape> tape_;
 };
 
 } // namespace sdl
