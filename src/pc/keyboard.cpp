@@ -6,9 +6,10 @@
 // written to 0x60 or 0x64 are accepted and ignored.
 //
 // Typematic: the last key pressed repeats its make code (with its 0xE0
-// prefix) after 500 ms, then 10.9 times a second, until it is released or
+// or 0xE2 prefix) after 500 ms, then 10.9 times a second, until it is released or
 // another key is pressed. The extra shift bytes around extended keys and
-// the Pause sequence never repeat.
+// the Pause sequence never repeat. The host's extra keys (game pads), a
+// byte after the prefix 0xE2 that no PC keyboard sends, repeat as keys do.
 #include "pc/dos.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
@@ -30,9 +31,9 @@ uint8_t output = 0;
 bool output_full = false;
 
 // Byte parsing of the fed stream for the typematic.
-bool prefix = false; // 0xE0 seen
+uint8_t prefix = 0;  // 0xE0 or 0xE2 seen
 int pause_left = 0;  // bytes of an 0xE1 sequence still to skip
-int repeat_key = -1; // 0xE000 | code for extended keys, -1 for none
+int repeat_key = -1; // prefix << 8 | code, -1 for none
 
 void send_next();
 
@@ -57,7 +58,7 @@ void send_next() {
 
 void repeat() {
     if (repeat_key < 0) return;
-    if (repeat_key & 0xE000) push(0xE0);
+    if (repeat_key >> 8) push(static_cast<uint8_t>(repeat_key >> 8));
     push(repeat_key & 0x7F);
     schedule(detail::time + typematic_period, repeat);
 }
@@ -71,13 +72,13 @@ void track(uint8_t byte) {
         pause_left = 2;
         return;
     }
-    if (byte == 0xE0) {
-        prefix = true;
+    if (byte == 0xE0 || byte == 0xE2) {
+        prefix = byte;
         return;
     }
-    int key = (prefix ? 0xE000 : 0) | (byte & 0x7F);
-    bool fake_shift = prefix && ((byte & 0x7F) == 0x2A || (byte & 0x7F) == 0x36);
-    prefix = false;
+    int key = prefix << 8 | (byte & 0x7F);
+    bool fake_shift = prefix == 0xE0 && ((byte & 0x7F) == 0x2A || (byte & 0x7F) == 0x36);
+    prefix = 0;
     if (fake_shift) return;
     if (byte & 0x80) {
         if (key == repeat_key) {
@@ -121,7 +122,7 @@ void reset_keyboard() {
     sending = false;
     output = 0;
     output_full = false;
-    prefix = false;
+    prefix = 0;
     pause_left = 0;
     repeat_key = -1;
     map_ports(0x60, 0x60, data_in, ignore);

@@ -37,7 +37,7 @@ TEST(MatchCommand, Options) {
 class GameFolder {
   public:
     GameFolder() : home_(std::filesystem::current_path()) {
-        const auto data = std::filesystem::path(__FILE__).parent_path() / "../../data";
+        const std::filesystem::path data = TUMBLOX_DATA_DIR;
         dir_ = std::filesystem::temp_directory_path() / "tumblox_match_command";
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/headless/feeder.h"
+#include "host/headless/pads.h"
 #include "pc/machine.h"
 
 namespace headless {
@@ -50,14 +51,15 @@ std::string script_lines(const KeyEvent &event) {
     std::string out;
     const auto &b = event.bytes;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        const bool extended = b[i] == 0xE0 && i + 1 < b.size();
-        if (extended) ++i;
+        const bool prefixed = (b[i] == 0xE0 || b[i] == pad_prefix) && i + 1 < b.size();
+        const char *prefix = !prefixed ? "" : b[i] == 0xE0 ? "e0 " : "e2 ";
+        if (prefixed) ++i;
         const uint8_t code = b[i] & 0x7F;
-        if (code == 0 || (b[i] == 0xE0 && !extended)) continue;
+        if (code == 0 || (!prefixed && (b[i] == 0xE0 || b[i] == pad_prefix))) continue;
         char line[64];
         std::snprintf(line, sizeof line, "%llu %s %s0x%02X\n",
                       static_cast<unsigned long long>(event.ms), b[i] & 0x80 ? "release" : "press",
-                      extended ? "e0 " : "", code);
+                      prefix, code);
         out += line;
     }
     return out;

@@ -35,8 +35,8 @@ class KeyTape {
 };
 
 // The script lines of an event: each byte as press or release of its
-// scan code, "e0 0xNN" after a prefix. Bytes no line can express (0x00,
-// 0x80, a prefix at the end) are left out.
+// scan code, "e0 0xNN" or "e2 0xNN" after a prefix. Bytes no line can
+// express (0x00, 0x80, a prefix at the end) are left out.
 std::string script_lines(const KeyEvent &event);
 
 } // namespace headless

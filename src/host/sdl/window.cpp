@@ -127,7 +127,13 @@ void Host::show(int top, int bottom, bool whole) {
 void Host::poll_input() {
     if (closed_) return;
     SDL_Event e;
+    headless::Pads::Bytes pad_bytes;
     while (SDL_PollEvent(&e)) {
+        if (pads_.handle(e, pad_bytes)) {
+            type(pad_bytes.data(), pad_bytes.size());
+            pad_bytes.clear();
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -165,16 +171,18 @@ void Host::poll_input() {
 void Host::key(SDL_Scancode code, bool down) {
     if (code < 0 || code >= SDL_NUM_SCANCODES || held_[code] == down) return;
     held_[code] = down;
-    if (feeder_) {
-        if (code == SDL_SCANCODE_ESCAPE && down) {
-            closed_ = true;
-            throw pc::Exit{0};
-        }
-        return;
+    if (feeder_ && code == SDL_SCANCODE_ESCAPE && down) { // Esc leaves a replay
+        closed_ = true;
+        throw pc::Exit{0};
     }
     uint8_t bytes[max_key_bytes];
     int n = set1_bytes(code, down, bytes);
-    tape_->type(bytes, static_cast<std::size_t>(n));
+    type(bytes, static_cast<std::size_t>(n));
+}
+
+// What the user does reaches the keyboard unless a replay is playing.
+void Host::type(const uint8_t *bytes, std::size_t count) {
+    if (tape_) tape_->type(bytes, count);
 }
 
 // Keys let go of while the window is not looking are not left held.

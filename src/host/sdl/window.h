@@ -13,6 +13,7 @@
 #include "host/headless/feeder.h"
 #include "host/headless/tape.h"
 #include "host/sdl/audio_ring.h"
+#include "host/sdl/gamepads.h"
 #include "pc/host.h"
 
 namespace sdl {
@@ -49,6 +50,7 @@ class Host : public pc::Host {
 
   private:
     void key(SDL_Scancode code, bool down);
+    void type(const uint8_t *bytes, std::size_t count);
     void release_all();
     void show(int top, int bottom, bool whole);
     void toggle_fullscreen();
@@ -61,6 +63,7 @@ class Host : public pc::Host {
     AudioRing ring_;
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool swallow_enter_ = false; // the Enter of Alt+Enter, until released
+    Gamepads pads_;
     std::optional<headless::ScriptFeeder> feeder_;
     std::optional<headless::KeyTape> tape_;
 };
