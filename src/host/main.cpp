@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/playgame.h"
+#include "frontend/config.h"
 #include "frontend/match.h"
 #include "host/headless/folders.h"
 #include "host/headless/replay.h"
@@ -100,6 +101,7 @@ int main(int argc, char **argv) {
         headless::choose_folders({headless::program_dir(), parsed.options.home, parsed.options.data,
                                   std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
     pc::set_dosfolders(folders.home, folders.data);
+    setcommandsound(parsed.options.nosound, parsed.options.nomusic);
     if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders.data);
     if (!parsed.options.match.empty()) {
         char err[200];

@@ -66,6 +66,14 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(o.max_seconds, 2.5);
     EXPECT_EQ(o.screenshot, "s.pcx");
     EXPECT_TRUE(parse({"--help"}).help);
+    o = parse({"--nosound", "--nomusic", "--data", "/d", "--home", "/h", "--replay", "r.tbx",
+               "--record", "k.tbx"});
+    EXPECT_TRUE(o.nosound);
+    EXPECT_TRUE(o.nomusic);
+    EXPECT_EQ(o.data, "/d");
+    EXPECT_EQ(o.home, "/h");
+    EXPECT_EQ(o.replay, "r.tbx");
+    EXPECT_EQ(o.record, "k.tbx");
 
     const std::vector<std::vector<const char *>> bad = {
         {"tumblox", "--seed"},
@@ -75,6 +83,9 @@ TEST(CommandLine, OptionsAndErrors) {
         {"tumblox", "--max-seconds", "-3"},
         {"tumblox", "--frobnicate"},
         {"tumblox", "--script"},
+        {"tumblox", "--replay", "r.tbx", "--seed", "3"},
+        {"tumblox", "--replay", "r.tbx", "--script", "k.txt"},
+        {"tumblox", "--home"},
     };
     for (const auto &args : bad)
         EXPECT_NE(headless::parse_command_line(static_cast<int>(args.size()), args.data()).error,

@@ -35,6 +35,8 @@ const char usage[] =
     "                      of level n, H an idle human, - an empty slot; --seed\n"
     "                      seeds the match (1 by default)\n"
     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
+    "  --nosound           no sound at all\n"
+    "  --nomusic           sound effects without music (F2 turns it on)\n"
     "  --record FILE       keep this headless run as a replay in FILE\n"
     "  --replay FILE       play a recorded game back (in the window Esc leaves)\n"
     "  --data DIR          read the game's shipped files from DIR\n"
@@ -120,6 +122,10 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--nosound") {
+            o.nosound = true;
+        } else if (arg == "--nomusic") {
+            o.nomusic = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--scale") {

@@ -24,6 +24,8 @@ struct Options {
     std::string home;       // folder of the user's files (--home)
     std::string replay;     // replay file to play back
     std::string record;     // replay file written at the end
+    bool nosound = false;   // no sound at all
+    bool nomusic = false;   // the music off at the start
 };
 
 // Options from argv, or an error text.
