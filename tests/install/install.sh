@@ -15,7 +15,7 @@ fail() {
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 share=$prefix/share
-for f in bin/tumblox share/tumblox/tumblox.cfg share/tumblox/players.cfg share/man/man6/tumblox.6 \
+for f in bin/tumblox share/tumblox/tumblox.cfg share/tumblox/players.cfg share/tumblox/TROUBLE.TXT share/man/man6/tumblox.6 \
   share/applications/org.tumblox.Tumblox.desktop share/metainfo/org.tumblox.Tumblox.metainfo.xml \
   share/icons/hicolor/48x48/apps/org.tumblox.Tumblox.png share/icons/hicolor/256x256/apps/org.tumblox.Tumblox.png; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
