@@ -53,6 +53,11 @@ int play_replay(const headless::Options &o, const std::string &data) {
         return 1;
     }
     pc::set_dosfolders(folder, folder);
+    setcommandsound(replay.nosound, replay.nomusic);
+    if (replay.blaster)
+        setenv("BLASTER", replay.blaster->c_str(), 1);
+    else
+        unsetenv("BLASTER");
     int code;
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(o))
@@ -76,7 +81,7 @@ int play_replay(const headless::Options &o, const std::string &data) {
 // A game in the window, kept among the user's replays.
 int play_in_window(const headless::Options &o, const std::string &home) {
     const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
-    headless::Replay record = headless::start_replay(seed);
+    headless::Replay record = headless::start_replay(seed, o.nosound, o.nomusic);
     int code = sdl::run({o.fullscreen, o.scale}, seed, gamemain, gameshutdown, &record);
     if (!record.script.events.empty() &&
         !headless::keep_replay(home, headless::format_replay(record), std::time(nullptr)))

@@ -89,6 +89,8 @@ headless::Replay sample() {
     headless::Replay r;
     r.seed = 4000000000u;
     r.end_ms = 93421;
+    r.blaster = "A220 I7 D1 T4";
+    r.nomusic = true;
     r.files["players.cfg"] = "PLAYER 0\nNAME You\n";
     r.files["hiscores.dat"] = std::string("\x00\x01\xff text\n", 8) + std::string(40, 'x');
     r.files["tumblox.cfg"] = "";
@@ -105,6 +107,9 @@ TEST(Replay, HeaderAndKeysComeBack) {
     ASSERT_EQ(back.script.error, "");
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.end_ms, r.end_ms);
+    EXPECT_EQ(back.blaster, r.blaster);
+    EXPECT_EQ(back.nosound, r.nosound);
+    EXPECT_EQ(back.nomusic, r.nomusic);
     EXPECT_EQ(back.files, r.files);
     ASSERT_EQ(back.script.events.size(), r.script.events.size());
     for (std::size_t i = 0; i < r.script.events.size(); ++i) {
@@ -179,9 +184,13 @@ TEST_F(ReplayFiles, TheHeaderIsWhatTheGameWouldRead) {
     fs::create_directory(root / "data");
     std::ofstream(root / "data/players.cfg") << "PLAYER 0\n";
     pc::set_dosfolders((root / "home").string(), (root / "data").string());
-    const headless::Replay r = headless::start_replay(77);
+    unsetenv("BLASTER");
+    const headless::Replay r = headless::start_replay(77, true, false);
     pc::set_dosfolders("", "");
     EXPECT_EQ(r.seed, 77u);
+    EXPECT_FALSE(r.blaster);
+    EXPECT_TRUE(r.nosound);
+    EXPECT_FALSE(r.nomusic);
     ASSERT_EQ(r.files.size(), 1u);
     EXPECT_EQ(r.files.at("players.cfg"), "PLAYER 0\n");
 }

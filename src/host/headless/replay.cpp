@@ -92,6 +92,14 @@ bool header_line(std::string_view line, Replay &r, std::string *&file, bool &hex
     };
     if (word("# seed ")) return parse_number(line, r.seed);
     if (word("# end ")) return parse_number(line, r.end_ms);
+    if (word("# blaster ")) {
+        r.blaster = std::string(line);
+        return true;
+    }
+    if (line == "# nosound" || line == "# nomusic") {
+        (line == "# nosound" ? r.nosound : r.nomusic) = true;
+        return true;
+    }
     const bool text_file = word("# file ");
     if (text_file || word("# hex ")) {
         // Only the game's own files: a name is never a path.
@@ -111,9 +119,12 @@ bool header_line(std::string_view line, Replay &r, std::string *&file, bool &hex
 
 } // namespace
 
-Replay start_replay(uint32_t seed) {
+Replay start_replay(uint32_t seed, bool nosound, bool nomusic) {
     Replay r;
     r.seed = seed;
+    if (const char *blaster = std::getenv("BLASTER")) r.blaster = blaster;
+    r.nosound = nosound;
+    r.nomusic = nomusic;
     for (const char *name : replay_files) {
         std::string body;
         if (read_whole(dospath(name), body)) r.files[name] = body;
@@ -124,6 +135,9 @@ Replay start_replay(uint32_t seed) {
 std::string format_replay(const Replay &r) {
     std::string out = std::string(title) + "\n# seed " + std::to_string(r.seed) + "\n# end " +
                       std::to_string(r.end_ms) + "\n";
+    if (r.blaster) out += "# blaster " + *r.blaster + "\n";
+    if (r.nosound) out += "# nosound\n";
+    if (r.nomusic) out += "# nomusic\n";
     for (const auto &[name, body] : r.files) put_file(out, name, body);
     for (const KeyEvent &e : r.script.events) out += script_lines(e);
     return out;

@@ -5,6 +5,8 @@
 //   # Tumblox replay
 //   # seed 1765814400
 //   # end 93421            virtual milliseconds the run lasted
+//   # blaster A220 I5 D1   the BLASTER variable, when it was set
+//   # nosound              --nosound, --nomusic, when given
 //   # file players.cfg     a text file, line by line
 //   # | PLAYER 0
 //   # hex hiscores.dat     any other file, 32 bytes a line
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "host/headless/script.h"
@@ -29,13 +32,15 @@ extern const char *const replay_files[3];
 struct Replay {
     uint32_t seed = 0;
     uint64_t end_ms = 0;
+    std::optional<std::string> blaster;
+    bool nosound = false, nomusic = false;
     std::map<std::string, std::string> files; // name -> contents
     Script script;
 };
 
-// The header of a replay starting now: the seed and the game's files as
-// the DOS current directory shows them.
-Replay start_replay(uint32_t seed);
+// The header of a replay starting now: the seed, the BLASTER variable, the
+// sound options and the game's files as the DOS current directory shows them.
+Replay start_replay(uint32_t seed, bool nosound, bool nomusic);
 
 std::string format_replay(const Replay &replay);
 // The replay in `text`; its script's error (or the header's) when it is not one.

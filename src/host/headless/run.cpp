@@ -195,7 +195,7 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
     Replay record;
     if (!options.record.empty()) {
-        record = start_replay(seed);
+        record = start_replay(seed, options.nosound, options.nomusic);
         record.script.events = script.events;
     }
     const uint64_t start = pc::now();
