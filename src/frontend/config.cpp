@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/sb.h"
 #include "engine/records.h"
 #include "pc/dos.h"
 #include "pc/dosfile.h"
@@ -15,7 +16,6 @@ int16_t musicvolume;
 int16_t musicon;
 int16_t soundon;
 int16_t soundtype;
-int16_t debug_lowdsp;
 uint16_t tetrissamplerate;
 int16_t hires;
 int16_t highscoreson;

@@ -15,7 +15,6 @@ extern int16_t musicvolume;
 extern int16_t musicon;
 extern int16_t soundon;
 extern int16_t soundtype; // 0 none, 1 Sound Blaster, 2 PC speaker
-extern int16_t debug_lowdsp;
 extern uint16_t tetrissamplerate;
 extern int16_t hires;
 extern int16_t highscoreson;

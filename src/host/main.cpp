@@ -20,11 +20,11 @@
 namespace {
 
 // A window when one is built in, a display is there and nothing asks for
-// a headless run (a script, a time limit, a screenshot or a match).
+// a headless run (a script, a time limit, a screenshot, a WAV or a match).
 bool in_window(const headless::Options &o) {
 #ifdef TUMBLOX_HAVE_SDL
     if (o.headless || !o.script.empty() || o.max_seconds || !o.screenshot.empty() ||
-        !o.match.empty())
+        !o.wav.empty() || !o.match.empty())
         return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 #else
@@ -61,15 +61,15 @@ int play_replay(const headless::Options &o, const std::string &data) {
     int code;
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(o))
-        code =
-            sdl::run({o.fullscreen, o.scale, &replay.script}, replay.seed, gamemain, gameshutdown);
+        code = sdl::run({o.fullscreen, o.scale, &replay.script}, replay.seed, o.sound_card,
+                        gamemain, gameshutdown);
     else
 #endif
     {
         headless::Options run = o;
         run.script = o.replay;
         run.seed = replay.seed;
-        run.max_seconds = static_cast<double>(replay.end_ms) / 1000;
+        if (replay.end_ms) run.max_seconds = *replay.end_ms / 1000;
         code = headless::run(run, gamemain, gameshutdown);
     }
     std::error_code ignored;
@@ -82,7 +82,8 @@ int play_replay(const headless::Options &o, const std::string &data) {
 int play_in_window(const headless::Options &o, const std::string &home) {
     const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
     headless::Replay record = headless::start_replay(seed, o.nosound, o.nomusic);
-    int code = sdl::run({o.fullscreen, o.scale}, seed, gamemain, gameshutdown, &record);
+    int code =
+        sdl::run({o.fullscreen, o.scale}, seed, o.sound_card, gamemain, gameshutdown, &record);
     if (!record.script.events.empty() &&
         !headless::keep_replay(home, headless::format_replay(record), std::time(nullptr)))
         std::fprintf(stderr, "tumblox: cannot keep the replay in %s/replays\n", home.c_str());

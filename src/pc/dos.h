@@ -27,6 +27,9 @@ void setvect(int vector, isr_t isr);
 void *farmalloc(uint32_t bytes);
 void farfree(void *block);
 uint32_t farcoreleft();
+// Linear (physical) address of a byte of a far-heap block: segment * 16 +
+// offset of its far pointer. 0 for memory outside the far heap.
+uint32_t far2linear(const void *p);
 
 // Program termination with a DOS exit code. Unwinds to the host, which
 // performs the shutdown and returns the code from the process.

@@ -44,6 +44,7 @@ int finish(void (*shutdown)(), int code) {
 
 void set_host(Host *host) {
     cancel(host_frame);
+    if (current) detail::audio_flush(*current); // the samples since its last frame
     current = host;
     if (!host) return;
     detail::wall_rebase();

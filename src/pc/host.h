@@ -34,7 +34,8 @@ class Host {
 // with: `code`, or the shutdown's own dosexit code.
 int finish(void (*shutdown)(), int code);
 
-// Installs the host (null: none) and starts its 70 Hz service.
+// Installs the host (null: none) and starts its 70 Hz service. The host
+// it replaces is first given the audio rendered since its last frame.
 void set_host(Host *host);
 
 constexpr uint32_t host_frame_hz = 70;

@@ -55,11 +55,24 @@ constexpr uint32_t port_ticks = 1;
 int pic_acknowledge();
 void pic_eoi(int line); // specific EOI of an IRQ line (0..15), both chips as needed
 
+// Memory: the far heap's arena sits at linear addresses arena_base up to
+// 16 MB, the reach of the DMA page registers. Bytes outside it read 0xFF,
+// as an empty bus does.
+constexpr uint32_t arena_base = 0x10000;
+constexpr uint32_t arena_bytes = 0x1000000 - arena_base;
+uint8_t memory_byte(uint32_t linear);
+
+// DMA: one transfer cycle of channel 0..3 for a device that reads memory.
+// False when the channel does not grant it (masked, or 16-bit).
+bool dma_read(int channel, uint8_t &byte);
+
 void reset_bus();
 void reset_pic();
 void reset_pit();
 void reset_speaker();
 void reset_keyboard();
+void reset_dma();
+void reset_soundblaster();
 void reset_bios();
 void reset_vga();
 void reset_audio();

@@ -15,6 +15,8 @@ void reset() {
     reset_pit();
     reset_speaker();
     reset_keyboard();
+    reset_dma();
+    reset_soundblaster();
     reset_bios();
     reset_vga();
     reset_heap();

@@ -66,4 +66,22 @@ void cancel(void (*event)());                  // drops every pending call of ev
 // code after 500 ms, then 10.9 times a second, until its break code.
 void feed_keyboard(uint8_t byte);
 
+// The sound card, host side. Misbehaving cards for the program's error
+// paths: NoResetAnswer, a DSP whose reset brings data that is never 0xAA
+// (the read port keeps offering 0x00); NoInterrupt, a card that never
+// raises its IRQ (0xF2 and playback blocks included); DeafAfterReset, a
+// DSP whose write port stays busy forever once its reset answered 0xAA.
+enum class CardFault { None, NoResetAnswer, NoInterrupt, DeafAfterReset };
+struct SoundCard {
+    bool present = true;          // false: nothing answers at any port ("no card")
+    uint16_t port = 0x220;        // base port: the DSP at +6, +0xA, +0xC, +0xE
+    int irq = 5;                  // 2, 3, 5, 7, 10, 11, 12, 15 (8 and up through the cascade)
+    int dma = 1;                  // 0..7; 8-bit playback needs one of 0..3
+    uint16_t dsp_version = 0x405; // 0x105, 0x201, 0x302, 0x405
+    CardFault fault = CardFault::None;
+};
+// Takes effect at once, as a freshly powered-on card; pc::reset() restores
+// the defaults above.
+void set_sound_card(const SoundCard &card);
+
 } // namespace pc

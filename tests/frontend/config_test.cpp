@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/sb.h"
 #include "engine/records.h"
 #include "frontend/config.h"
 #include "pc/machine.h"

@@ -81,15 +81,15 @@ const Picture firstpictures[] = {
     {2000, "menu", 0xb197e7c8b838ef1, {{5, 590, 0}}},
     // The line under the headings, colour 180.
     {3000, "roster", 0xd7d20e2f819fc856, {{240, 278, 180}}},
-    {5500, "player-editor", 0x28499b364ccd21f7, {}},
+    {5500, "player-editor", 0x4af9e9eb1546170d, {}},
     {7500, "instructions", 0x54659fc521702ff9, {}},
     // Inside the about box: its background.
-    {10500, "about", 0xa517091f170e1d72, {{495, 485, 43}}},
-    {15000, "game", 0xb0f7464add64a5d3, {}},
+    {10500, "about", 0x8b81d62549ef6952, {{495, 485, 43}}},
+    {15000, "game", 0xa0e26a6762b78584, {}},
     // First-place box from (149, 199), background colour 2.
-    {41500, "first-place", 0xca125f5cfad451ee, {{640, 390, 2}}},
+    {41500, "first-place", 0x7ac00ac7c81c9434, {{640, 390, 2}}},
     // Results box of 12 lines from (99, 179), background colour 6.
-    {75000, "results", 0xa3e4bc440f34112e, {{690, 410, 6}}},
+    {73000, "results", 0xc61d05841db51ed7, {{690, 410, 6}}},
 };
 
 // Second run: HIGH SCORES, then QUIT.
@@ -108,7 +108,7 @@ const char *const secondrun = R"(500 tap Enter
 
 const Picture secondpictures[] = {
     // The line under the heading, colour 35.
-    {3500, "highscores", 0x9dc67f717c0864d0, {{200, 265, 35}}},
+    {3500, "highscores", 0x188dee9d821c0f44, {{200, 265, 35}}},
 };
 
 // Appends the rounds: drops every half second, Esc to end each round, a

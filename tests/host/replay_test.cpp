@@ -45,7 +45,6 @@ TEST(KeyTape, KeysTypedAtAnyTickArriveWhereTheirReplayPutsThem) {
         tape.type(release, 2);
         advance(pc::pit_hz / 100);
         typed = tape.events();
-        EXPECT_EQ(tape.elapsed_ms(), headless::ScriptFeeder::ms_at(0, pc::now()));
     }
     ASSERT_EQ(typed.size(), 2u);
     EXPECT_EQ(typed[0].ms, 2u);
@@ -88,7 +87,7 @@ TEST(KeyTape, ScriptLinesTypeTheSameBytes) {
 headless::Replay sample() {
     headless::Replay r;
     r.seed = 4000000000u;
-    r.end_ms = 93421;
+    r.end_ms = 93421.123456789;
     r.blaster = "A220 I7 D1 T4";
     r.nomusic = true;
     r.files["players.cfg"] = "PLAYER 0\nNAME You\n";

@@ -1,4 +1,5 @@
 // DOS services: far heap limit, exit, environment, calendar, console.
+#include <cstring>
 #include <string>
 
 #include "machine_fixture.h"
@@ -34,6 +35,50 @@ TEST_F(Dos, HeapBlocksComeZeroedAndSurviveAReset) {
     pc::reset();
     farfree(p); // from before the reset: not counted against the new heap
     EXPECT_EQ(farcoreleft(), pc::default_heap_limit);
+}
+
+// Blocks lie in one memory below 16 MB, each at its own linear address.
+TEST_F(Dos, HeapBlocksHaveLinearAddresses) {
+    auto *a = static_cast<uint8_t *>(farmalloc(100));
+    auto *b = static_cast<uint8_t *>(farmalloc(100));
+    uint32_t la = far2linear(a), lb = far2linear(b);
+    for (uint32_t l : {la, lb}) {
+        EXPECT_GE(l, 0x10000u);
+        EXPECT_LT(l, 0x1000000u);
+        EXPECT_EQ(l % 16, 0u);
+    }
+    EXPECT_GE(la > lb ? la - lb : lb - la, 100u);
+    EXPECT_EQ(far2linear(a + 57), la + 57);
+    int on_stack = 0;
+    EXPECT_EQ(far2linear(&on_stack), 0u);
+}
+
+// A block freed after a reset gives its space back without touching the
+// blocks allocated since.
+TEST_F(Dos, StaleBlockFreedAfterResetSparesNewBlocks) {
+    void *stale = farmalloc(1000);
+    pc::reset();
+    auto *fresh = static_cast<uint8_t *>(farmalloc(1000));
+    std::memset(fresh, 0x5A, 1000);
+    farfree(stale);
+    auto *next = static_cast<uint8_t *>(farmalloc(1000));
+    std::memset(next, 0xA5, 1000);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(fresh[i], 0x5A);
+    EXPECT_EQ(farcoreleft(), pc::default_heap_limit - 2000);
+}
+
+// Far more than the default limit fits, and freed space comes back.
+TEST_F(Dos, HeapHoldsRaisedLimits) {
+    pc::set_heap_limit(UINT32_MAX);
+    EXPECT_EQ(farmalloc(0x1000000), nullptr); // more than the memory below 16 MB
+    for (int i = 0; i < 3; ++i) {
+        void *big = farmalloc(12u << 20);
+        ASSERT_NE(big, nullptr);
+        void *small = farmalloc(64);
+        ASSERT_NE(small, nullptr);
+        farfree(big);
+        farfree(small);
+    }
 }
 
 TEST_F(Dos, ExitUnwindsWithItsCode) {

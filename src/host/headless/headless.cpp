@@ -4,13 +4,19 @@
 
 namespace headless {
 
-Host::Host(Script script) : feeder_(std::move(script), pc::now()) {
+Host::Host(Script script, bool keep_audio)
+    : feeder_(std::move(script), pc::now()), keep_audio_(keep_audio) {
     pc::set_pacing(pc::Pacing::FreeRunning);
     pc::set_host(this);
 }
 
 Host::~Host() {
     pc::set_host(nullptr);
+}
+
+void Host::audio_out(const int16_t *samples, std::size_t count) {
+    this->samples += count;
+    if (keep_audio_) audio.insert(audio.end(), samples, samples + count);
 }
 
 void Host::present(int, int) {

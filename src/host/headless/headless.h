@@ -1,9 +1,11 @@
 // The headless host: no window, no sound device. Keys come from a script
-// at their virtual times; the run is free running and deterministic.
+// at their virtual times; the run is free running and deterministic. The
+// audio out is kept when asked for (a WAV file), otherwise counted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "host/headless/feeder.h"
 #include "pc/host.h"
@@ -14,18 +16,20 @@ class Host : public pc::Host {
   public:
     // Becomes the virtual PC's host, in free-running pacing, and feeds the
     // script's events at their times from now on.
-    explicit Host(Script script);
+    Host(Script script, bool keep_audio = false);
     ~Host() override;
 
     void present(int y1, int y2) override;
     void poll_input() override {}
-    void audio_out(const int16_t *, std::size_t count) override { samples += count; }
+    void audio_out(const int16_t *samples, std::size_t count) override;
 
-    int presents = 0;     // frames shown
-    uint64_t samples = 0; // audio samples received (and dropped)
+    int presents = 0;           // frames shown
+    uint64_t samples = 0;       // audio samples received
+    std::vector<int16_t> audio; // and the samples themselves, when kept
 
   private:
     ScriptFeeder feeder_;
+    bool keep_audio_;
 };
 
 } // namespace headless

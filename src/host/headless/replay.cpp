@@ -91,7 +91,12 @@ bool header_line(std::string_view line, Replay &r, std::string *&file, bool &hex
         return true;
     };
     if (word("# seed ")) return parse_number(line, r.seed);
-    if (word("# end ")) return parse_number(line, r.end_ms);
+    if (word("# end ")) {
+        double ms = 0;
+        auto [end, err] = std::from_chars(line.data(), line.data() + line.size(), ms);
+        r.end_ms = ms;
+        return err == std::errc{} && end == line.data() + line.size() && ms >= 0 && ms < 1e12;
+    }
     if (word("# blaster ")) {
         r.blaster = std::string(line);
         return true;
@@ -133,8 +138,12 @@ Replay start_replay(uint32_t seed, bool nosound, bool nomusic) {
 }
 
 std::string format_replay(const Replay &r) {
-    std::string out = std::string(title) + "\n# seed " + std::to_string(r.seed) + "\n# end " +
-                      std::to_string(r.end_ms) + "\n";
+    std::string out = std::string(title) + "\n# seed " + std::to_string(r.seed) + "\n";
+    if (r.end_ms) {
+        char ms[32];
+        auto [end, err] = std::to_chars(ms, ms + sizeof ms, *r.end_ms);
+        out += "# end " + std::string(ms, err == std::errc{} ? end : ms) + "\n";
+    }
     if (r.blaster) out += "# blaster " + *r.blaster + "\n";
     if (r.nosound) out += "# nosound\n";
     if (r.nomusic) out += "# nomusic\n";

@@ -4,7 +4,9 @@
 //
 //   # Tumblox replay
 //   # seed 1765814400
-//   # end 93421            virtual milliseconds the run lasted
+//   # end 93421.25         the virtual millisecond the run was stopped at
+//                          (time limit, window closed); none when the
+//                          game ended by itself
 //   # blaster A220 I5 D1   the BLASTER variable, when it was set
 //   # nosound              --nosound, --nomusic, when given
 //   # file players.cfg     a text file, line by line
@@ -31,7 +33,7 @@ extern const char *const replay_files[3];
 
 struct Replay {
     uint32_t seed = 0;
-    uint64_t end_ms = 0;
+    std::optional<double> end_ms;
     std::optional<std::string> blaster;
     bool nosound = false, nomusic = false;
     std::map<std::string, std::string> files; // name -> contents

@@ -12,7 +12,10 @@
 
 #include "host/headless/headless.h"
 #include "host/headless/replay.h"
+#include "host/headless/sound_setup.h"
+#include "host/headless/wav.h"
 #include "kit/pcx.h"
+#include "pc/audio.h"
 #include "pc/dosfile.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -35,6 +38,9 @@ const char usage[] =
     "                      of level n, H an idle human, - an empty slot; --seed\n"
     "                      seeds the match (1 by default)\n"
     "  --rounds N          rounds of the match (1-32767; default as configured)\n"
+    "  --sound-card CARD   none, sb1, sb2, sbpro or sb16 (the default); BLASTER\n"
+    "                      sets its port, IRQ and DMA channel\n"
+    "  --wav FILE          save the sound of a headless run as a WAV file\n"
     "  --nosound           no sound at all\n"
     "  --nomusic           sound effects without music (F2 turns it on)\n"
     "  --record FILE       keep this headless run as a replay in FILE\n"
@@ -94,6 +100,13 @@ bool save_screenshot(const std::string &name) {
     return ok;
 }
 
+bool save_wav(const std::string &name, const std::vector<int16_t> &samples) {
+    std::vector<uint8_t> bytes = wav_file(samples, pc::audio_rate);
+    bool ok = replacefile(name, bytes.data(), bytes.size());
+    if (!ok) std::fprintf(stderr, "tumblox: cannot write %s\n", name.c_str());
+    return ok;
+}
+
 bool time_up = false;
 void stop_run() {
     time_up = true;
@@ -110,8 +123,9 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
-                           arg == "--scale" || arg == "--data" || arg == "--home" ||
-                           arg == "--replay" || arg == "--record";
+                           arg == "--scale" || arg == "--sound-card" || arg == "--wav" ||
+                           arg == "--data" || arg == "--home" || arg == "--replay" ||
+                           arg == "--record";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -148,6 +162,14 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.match = value;
         } else if (arg == "--rounds") {
             o.rounds = static_cast<int>(number_option(arg, value, 1, 32767, p.error));
+        } else if (arg == "--sound-card") {
+            std::optional<pc::SoundCard> card = sound_card_named(value);
+            if (card)
+                o.sound_card = *card;
+            else
+                p.error = "--sound-card needs none, sb1, sb2, sbpro or sb16";
+        } else if (arg == "--wav") {
+            o.wav = value;
         } else if (arg == "--max-seconds") {
             if (!parse_seconds(value, seconds)) p.error = "--max-seconds needs a number of seconds";
             o.max_seconds = seconds;
@@ -187,7 +209,7 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     }
 
     pc::reset();
-    if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
+    set_up_sound(options.sound_card, std::getenv("BLASTER"));
     const uint32_t seed = options.seed.value_or(pc::calendar_start);
     pc::set_calendar(seed);
     double last_key =
@@ -198,8 +220,7 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
         record = start_replay(seed, options.nosound, options.nomusic);
         record.script.events = script.events;
     }
-    const uint64_t start = pc::now();
-    Host host(std::move(script));
+    Host host(std::move(script), !options.wav.empty());
     time_up = false;
     // A match ends by itself: it is stopped only when a limit is given.
     if (options.match.empty() || options.max_seconds)
@@ -216,14 +237,15 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
     if (!options.record.empty()) {
-        record.end_ms = ScriptFeeder::ms_at(start, pc::now());
+        if (time_up) record.end_ms = limit * 1000;
         const std::string text = format_replay(record);
         if (!replacefile(options.record, text.data(), text.size())) {
             std::fprintf(stderr, "tumblox: cannot write %s\n", options.record.c_str());
             if (code == 0) code = 1;
         }
     }
-    pc::set_host(nullptr);
+    pc::set_host(nullptr); // hands over the last samples
+    if (!options.wav.empty() && !save_wav(options.wav, host.audio) && code == 0) code = 1;
     return code;
 }
 

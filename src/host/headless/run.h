@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "pc/machine.h"
+
 namespace headless {
 
 extern const char usage[];
@@ -17,15 +19,17 @@ struct Options {
     std::string script; // key script file
     std::optional<uint32_t> seed;
     std::optional<double> max_seconds;
-    std::string screenshot; // PCX file written at the end
-    std::string match;      // line-up of a headless match, e.g. "C9,C5,H,C0"
-    int rounds = 0;         // rounds of the match; 0 = as configured
-    std::string data;       // folder of the shipped files (--data)
-    std::string home;       // folder of the user's files (--home)
-    std::string replay;     // replay file to play back
-    std::string record;     // replay file written at the end
-    bool nosound = false;   // no sound at all
-    bool nomusic = false;   // the music off at the start
+    std::string screenshot;   // PCX file written at the end
+    std::string match;        // line-up of a headless match, e.g. "C9,C5,H,C0"
+    int rounds = 0;           // rounds of the match; 0 = as configured
+    pc::SoundCard sound_card; // --sound-card (BLASTER sets its resources)
+    std::string wav;          // WAV file of the audio out, written at the end
+    std::string data;         // folder of the shipped files (--data)
+    std::string home;         // folder of the user's files (--home)
+    std::string replay;       // replay file to play back
+    std::string record;       // replay file written at the end
+    bool nosound = false;     // no sound at all
+    bool nomusic = false;     // the music off at the start
 };
 
 // Options from argv, or an error text.
@@ -40,10 +44,11 @@ Parsed parse_command_line(int argc, const char *const *argv);
 constexpr double grace_seconds = 60;
 
 // Powers the virtual PC on, runs `program` on it with the options' script,
-// seed and time limit, saves the screenshot and the replay, and returns
-// the exit code: the program's (0 when it returns, dosexit's code
-// otherwise), 0 when the time limit stops it, 1 when the screenshot or the
-// replay cannot be written, 2 for a script that cannot be read.
+// seed, sound card and time limit, saves the screenshot, the WAV and the
+// replay, and returns the exit code: the program's (0 when it returns,
+// dosexit's code otherwise), 0 when the time limit stops it, 1 when the
+// screenshot, the WAV or the replay cannot be written, 2 for a script that
+// cannot be read.
 int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
 
 } // namespace headless

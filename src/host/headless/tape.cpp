@@ -21,13 +21,9 @@ KeyTape::~KeyTape() {
     recording = nullptr;
 }
 
-uint64_t KeyTape::elapsed_ms() const {
-    return ScriptFeeder::ms_at(start_, pc::now());
-}
-
 void KeyTape::type(const uint8_t *bytes, std::size_t count) {
     if (count == 0) return;
-    const uint64_t ms = elapsed_ms();
+    const uint64_t ms = ScriptFeeder::ms_at(start_, pc::now());
     if (!events_.empty() && events_.back().ms == ms && fed_ < events_.size())
         events_.back().bytes.insert(events_.back().bytes.end(), bytes, bytes + count);
     else

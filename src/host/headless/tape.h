@@ -24,8 +24,6 @@ class KeyTape {
     // since the start that is not before now, and recorded with it.
     void type(const uint8_t *bytes, std::size_t count);
     const std::vector<KeyEvent> &events() const { return events_; }
-    // Whole milliseconds from the start to now, rounded up.
-    uint64_t elapsed_ms() const;
 
   private:
     static void feed_due();

@@ -6,15 +6,16 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/headless/sound_setup.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
 namespace sdl {
 
-int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)(),
-        void (*shutdown)(), headless::Replay *record) {
+int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
+        void (*program)(), void (*shutdown)(), headless::Replay *record) {
     pc::reset();
-    if (const char *blaster = std::getenv("BLASTER")) pc::set_env("BLASTER", blaster);
+    headless::set_up_sound(card, std::getenv("BLASTER"));
     pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
     std::unique_ptr<Host> host;
     try {
@@ -29,11 +30,11 @@ int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*progr
     } catch (const pc::Exit &e) {
         code = e.code;
     }
-    if (host->closed()) code = pc::finish(shutdown, code);
     if (record && host->tape()) {
         record->script.events = host->tape()->events();
-        record->end_ms = host->tape()->elapsed_ms();
+        if (host->closed()) record->end_ms = static_cast<double>(pc::now()) * 1000 / pc::pit_hz;
     }
+    if (host->closed()) code = pc::finish(shutdown, code);
     std::fflush(stdout);
     return code;
 }

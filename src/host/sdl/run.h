@@ -6,6 +6,7 @@
 
 #include "host/headless/replay.h"
 #include "host/sdl/window.h"
+#include "pc/machine.h"
 
 namespace sdl {
 
@@ -13,11 +14,12 @@ namespace sdl {
 // returns, ends with dosexit, or the window is closed (SIGINT and SIGTERM
 // close it too); after a close, `shutdown` (when given) ends the program
 // its own way. The game's random seed comes from the calendar clock,
-// which starts at `seed` or at the time of day. Returns the exit code:
+// which starts at `seed` or at the time of day; the sound card is `card`
+// with the resources of the user's BLASTER. Returns the exit code:
 // the program's (0 when it returns, dosexit's code otherwise), 0 when the
 // window is closed, 1 when no window can be opened. With `record`, the
 // keys the user typed and the run's length go into it.
-int run(const WindowOptions &options, std::optional<uint32_t> seed, void (*program)(),
-        void (*shutdown)() = nullptr, headless::Replay *record = nullptr);
+int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
+        void (*program)(), void (*shutdown)() = nullptr, headless::Replay *record = nullptr);
 
 } // namespace sdl

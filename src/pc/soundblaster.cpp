@@ -1,0 +1,329 @@
+// The Sound Blaster card's DSP, at the base port of its settings:
+//   +0x6  reset: 1 then 0; about 100 us later the DSP offers 0xAA
+//   +0xA  read data (the last byte again when none is waiting)
+//   +0xC  write command or parameter; read: bit 7 set while busy
+//   +0xE  read status: bit 7 set while data is waiting; the read also
+//         acknowledges the 8-bit interrupt
+// Commands (parameter bytes follow the command on +0xC):
+//   0x14 lo hi   single-cycle 8-bit output of len + 1 bytes
+//   0x1C         auto-initialise 8-bit output, blocks of the 0x48 size (2.00+)
+//   0x40 tc      time constant: rate = 1 000 000 / (256 - tc)
+//   0x48 lo hi   block size len + 1 for 0x1C and 0x90 (2.00+)
+//   0x90         high-speed auto-initialise 8-bit output (2.01+)
+//   0xC6 m lo hi auto-initialise 8-bit output of len + 1 byte blocks; mode
+//                bit 4: signed samples (4.xx)
+//   0xD0         halt 8-bit output
+//   0xD1 / 0xD3  speaker on / off (off after a reset)
+//   0xDA         end auto-initialise output after the current block (2.00+)
+//   0xE1         version: major, then minor byte
+//   0xF2         raise the 8-bit interrupt
+// A command the DSP version does not know is ignored, parameters and all.
+//
+// Output pulls one byte a sample period through the card's DMA channel and
+// holds it on the DAC until the next. When a block's last byte has played
+// its period, the card raises its IRQ (unless the interrupt is still
+// unacknowledged: the line is already high) and either stops (single-cycle)
+// or goes on with the next block. A channel that does not grant the
+// transfer stalls the output. High-speed mode does not lock the DSP's
+// commands as some cards did: 0xD0 stops it too.
+#include "pc/audio.h"
+#include "pc/dos.h"
+#include "pc/internal.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace {
+
+SoundCard card;
+
+constexpr uint64_t reset_ticks = pit_hz / 10000; // about 100 us to the 0xAA
+
+// DSP side.
+bool in_reset = false;
+bool deaf = false; // DeafAfterReset, once the reset has answered
+uint8_t data[16];  // bytes waiting at +0xA
+int ndata = 0;
+uint8_t last_data = 0;
+bool irq_high = false; // raised and not yet acknowledged
+
+struct Command {
+    uint8_t code;
+    int params;
+    uint16_t since; // first DSP version that knows it
+};
+constexpr Command commands[] = {
+    {0x14, 2, 0x100}, {0x1C, 0, 0x200}, {0x40, 1, 0x100}, {0x48, 2, 0x200},
+    {0x90, 0, 0x201}, {0xC6, 3, 0x400}, {0xD0, 0, 0x100}, {0xD1, 0, 0x100},
+    {0xD3, 0, 0x100}, {0xDA, 0, 0x200}, {0xE1, 0, 0x100}, {0xF2, 0, 0x100},
+};
+const Command *pending = nullptr; // command waiting for its parameters
+uint8_t params[3];
+int nparams = 0;
+
+// Output side.
+uint8_t time_constant = 0;
+uint16_t block_size = 0x7FF; // 0x48's length (len, not len + 1)
+bool speaker = false;
+uint8_t dac = 128;
+uint8_t sign_flip = 0; // 0x80 for signed samples
+
+bool playing = false;
+bool auto_init = false;
+uint32_t block_bytes = 0; // bytes in a block
+uint32_t block_left = 0;  // bytes of the block still to fetch
+uint64_t start = 0;       // time of period 0 at the current rate
+uint64_t period = 0;      // periods since start
+
+uint64_t period_time(uint64_t n) {
+    return start + n * (256 - time_constant) * pit_hz / 1000000;
+}
+
+// What the card sends to the audio out, as (time, level) steps.
+struct Step {
+    uint64_t time;
+    uint8_t level;
+};
+constexpr int history_size = 4096; // far more than a host frame's worth
+Step history[history_size];
+int history_first = 0;
+int history_count = 0;
+uint8_t history_level = 128; // level before the first step
+
+void output_level(uint64_t when) {
+    Step step{when, speaker ? dac : uint8_t{128}};
+    if (history_count == history_size) {
+        history_level = history[history_first].level;
+        history_first = (history_first + 1) % history_size;
+        --history_count;
+    }
+    history[(history_first + history_count++) % history_size] = step;
+}
+
+void render(int32_t *out, int count, uint64_t first) {
+    for (int i = 0; i < count; ++i) {
+        uint64_t t = (first + i) * pit_hz / audio_rate;
+        while (history_count && history[history_first].time <= t) {
+            history_level = history[history_first].level;
+            history_first = (history_first + 1) % history_size;
+            --history_count;
+        }
+        out[i] += (history_level - 128) * 256;
+    }
+}
+
+void raise_card_irq() {
+    if (irq_high || card.fault == CardFault::NoInterrupt) return;
+    irq_high = true;
+    raise_irq(card.irq);
+}
+
+void next_period();
+
+void stop_output() {
+    playing = false;
+    cancel(next_period);
+}
+
+void start_output(uint32_t bytes, bool looping) {
+    stop_output();
+    playing = true;
+    auto_init = looping;
+    block_bytes = block_left = bytes;
+    start = detail::time;
+    period = 0;
+    schedule(start, next_period);
+}
+
+// One sample period: the block that ended with the last one interrupts,
+// then the next byte comes through DMA onto the DAC.
+void next_period() {
+    uint64_t now = period_time(period);
+    if (block_left == 0) {
+        raise_card_irq();
+        if (!auto_init) {
+            playing = false;
+            return;
+        }
+        block_left = block_bytes;
+    }
+    uint8_t byte;
+    if (detail::dma_read(card.dma, byte)) {
+        dac = byte ^ sign_flip;
+        output_level(now);
+        --block_left;
+    }
+    schedule(period_time(++period), next_period);
+}
+
+void set_speaker(bool on) {
+    speaker = on;
+    output_level(detail::time);
+}
+
+void answer(uint8_t byte) {
+    if (ndata < static_cast<int>(sizeof data)) data[ndata++] = byte;
+}
+
+void run(const Command &c) {
+    uint32_t length = params[0] | params[1] << 8;
+    switch (c.code) {
+    case 0x14:
+        sign_flip = 0;
+        start_output(length + 1, false);
+        break;
+    case 0x1C:
+    case 0x90:
+        sign_flip = 0;
+        start_output(block_size + 1u, true);
+        break;
+    case 0x40:
+        time_constant = params[0];
+        if (playing) { // the next period comes at the new rate
+            start = period_time(period);
+            period = 0;
+            cancel(next_period);
+            schedule(start, next_period);
+        }
+        break;
+    case 0x48:
+        block_size = static_cast<uint16_t>(length);
+        break;
+    case 0xC6:
+        sign_flip = params[0] & 0x10 ? 0x80 : 0;
+        start_output((params[1] | params[2] << 8) + 1u, true);
+        break;
+    case 0xD0:
+        stop_output();
+        break;
+    case 0xD1:
+    case 0xD3:
+        set_speaker(c.code == 0xD1);
+        break;
+    case 0xDA:
+        auto_init = false;
+        break;
+    case 0xE1:
+        answer(card.dsp_version >> 8);
+        answer(card.dsp_version & 0xFF);
+        break;
+    case 0xF2:
+        raise_card_irq();
+        break;
+    default:
+        break;
+    }
+}
+
+void write_byte(uint8_t byte) {
+    if (pending) {
+        params[nparams++] = byte;
+        if (nparams < pending->params) return;
+        const Command *c = pending;
+        pending = nullptr;
+        run(*c);
+        return;
+    }
+    for (const Command &c : commands) {
+        if (c.code != byte || card.dsp_version < c.since) continue;
+        nparams = 0;
+        if (c.params)
+            pending = &c;
+        else
+            run(c);
+        return;
+    }
+}
+
+// The DSP as after power-on or a reset.
+void clear_dsp() {
+    stop_output();
+    ndata = 0;
+    pending = nullptr;
+    time_constant = 0;
+    block_size = 0x7FF;
+    sign_flip = 0;
+    dac = 128;
+    speaker = false;
+    output_level(detail::time);
+}
+
+void reset_done() {
+    in_reset = false;
+    if (card.fault == CardFault::NoResetAnswer) {
+        answer(0x00);
+        return;
+    }
+    answer(0xAA);
+    deaf = card.fault == CardFault::DeafAfterReset;
+}
+
+void reset_out(uint16_t, uint8_t value) {
+    if (value & 1) {
+        in_reset = true;
+        cancel(reset_done);
+        clear_dsp();
+    } else if (in_reset) {
+        schedule(detail::time + reset_ticks, reset_done);
+    }
+}
+
+uint8_t data_in(uint16_t) {
+    if (ndata) {
+        last_data = data[0];
+        if (card.fault != CardFault::NoResetAnswer) {
+            for (int i = 1; i < ndata; ++i) data[i - 1] = data[i];
+            --ndata;
+        }
+    }
+    return last_data;
+}
+
+uint8_t write_status_in(uint16_t) {
+    return deaf ? 0xFF : 0x7F;
+}
+
+void write_out(uint16_t, uint8_t value) {
+    if (in_reset || deaf) return;
+    write_byte(value);
+}
+
+uint8_t read_status_in(uint16_t) {
+    irq_high = false;
+    return ndata ? 0xFF : 0x7F;
+}
+
+// The DSP's four ports at the card's base, or nothing there.
+void map_card(bool on) {
+    uint16_t p = card.port;
+    map_ports(p + 0x6, p + 0x6, nullptr, on ? reset_out : nullptr);
+    map_ports(p + 0xA, p + 0xA, on ? data_in : nullptr, nullptr);
+    map_ports(p + 0xC, p + 0xC, on ? write_status_in : nullptr, on ? write_out : nullptr);
+    map_ports(p + 0xE, p + 0xE, on ? read_status_in : nullptr, nullptr);
+}
+
+} // namespace
+
+void set_sound_card(const SoundCard &settings) {
+    detail::audio_sync();
+    map_card(false);
+    card = settings;
+    in_reset = false;
+    deaf = false;
+    irq_high = false;
+    last_data = 0;
+    cancel(reset_done);
+    clear_dsp();
+    if (card.present) map_card(true);
+}
+
+namespace detail {
+void reset_soundblaster() {
+    card = SoundCard{};
+    history_first = history_count = 0;
+    history_level = 128;
+    set_sound_card(card);
+    add_audio_source(render);
+}
+} // namespace detail
+
+} // namespace pc

@@ -1,0 +1,369 @@
+// The Sound Blaster card through its ports: reset, version, command
+// parameters, interrupts, playback in virtual time and its sound.
+#include <cstring>
+
+#include "card_fixture.h"
+
+namespace {
+
+int interrupts = 0;
+uint64_t interrupt_times[64];
+
+void card_isr() {
+    if (interrupts < 64) interrupt_times[interrupts] = pc::now();
+    ++interrupts;
+    inportb(dsp + 0xE);
+    outportb(0xA0, 0x20);
+    outportb(0x20, 0x20);
+}
+
+class Card : public Machine {
+  protected:
+    void SetUp() override {
+        Machine::SetUp();
+        interrupts = 0;
+        outportb(0x43, 0x30); // no timer ticks
+        setvect(0x0D, card_isr);
+        outportb(0x21, 0xDA); // line 5 and the cascade open
+    }
+    // Reset and wait for the answer; the answer byte or -1.
+    int reset() {
+        dsp_reset();
+        return dsp_read();
+    }
+    // Bytes waiting at the read port.
+    int waiting() {
+        int n = 0;
+        while (inportb(dsp + 0xE) & 0x80 && n < 20) {
+            inportb(dsp + 0xA);
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(Card, ResetAnswersAAAfterAbout100Microseconds) {
+    dsp_reset();
+    EXPECT_FALSE(inportb(dsp + 0xE) & 0x80);
+    uint64_t start = pc::now();
+    EXPECT_EQ(dsp_read(), 0xAA);
+    EXPECT_NEAR(static_cast<double>(pc::now() - start), pc::pit_hz / 10000.0, 5);
+    EXPECT_EQ(dsp_read(), -1); // one answer only
+}
+
+TEST_F(Card, Faults) {
+    using pc::CardFault;
+    struct Case {
+        CardFault fault;
+        bool answers_aa;
+        bool takes_commands;
+        bool interrupts;
+    } cases[] = {
+        {CardFault::None, true, true, true},
+        {CardFault::NoResetAnswer, false, true, true},
+        {CardFault::NoInterrupt, true, true, false},
+        {CardFault::DeafAfterReset, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        pc::SoundCard card;
+        card.fault = c.fault;
+        pc::set_sound_card(card);
+        interrupts = 0;
+        bool aa = false;
+        dsp_reset();
+        for (int i = 0; i < 50 && !aa; ++i) aa = dsp_read() == 0xAA;
+        EXPECT_EQ(aa, c.answers_aa);
+        EXPECT_EQ((inportb(dsp + 0xC) & 0x80) == 0, c.takes_commands);
+        outportb(dsp + 0xC, 0xF2);
+        inportb(0x80);
+        EXPECT_EQ(interrupts > 0, c.interrupts);
+    }
+}
+
+TEST_F(Card, NothingAnswersWithoutACardOrAtAnotherPort) {
+    pc::SoundCard card;
+    card.present = false;
+    pc::set_sound_card(card);
+    dsp_reset();
+    for (int offset : {0x6, 0xA, 0xC, 0xE}) EXPECT_EQ(inportb(dsp + offset), 0xFF);
+    card.present = true;
+    card.port = 0x240;
+    pc::set_sound_card(card);
+    EXPECT_EQ(inportb(dsp + 0xE), 0xFF);
+    dsp_reset(0x240);
+    EXPECT_EQ(dsp_read(0x240), 0xAA);
+}
+
+TEST_F(Card, VersionPerDsp) {
+    for (uint16_t version : {0x105, 0x201, 0x302, 0x405}) {
+        pc::SoundCard card;
+        card.dsp_version = version;
+        pc::set_sound_card(card);
+        ASSERT_EQ(reset(), 0xAA);
+        dsp_write(0xE1);
+        EXPECT_EQ(dsp_read(), version >> 8);
+        EXPECT_EQ(dsp_read(), version & 0xFF);
+    }
+}
+
+// After a command, its parameter bytes (0xE1 here) must not run as
+// commands; a command the version does not know takes none.
+TEST_F(Card, CommandParameterLengths) {
+    struct Case {
+        uint16_t version;
+        uint8_t command;
+        int params;
+    } cases[] = {
+        {0x405, 0x14, 2}, {0x405, 0x1C, 0}, {0x405, 0x40, 1}, {0x405, 0x48, 2},
+        {0x405, 0x90, 0}, {0x405, 0xC6, 3}, {0x405, 0xD0, 0}, {0x405, 0xD1, 0},
+        {0x405, 0xD3, 0}, {0x405, 0xDA, 0}, {0x405, 0xF2, 0}, {0x302, 0xC6, 0},
+        {0x105, 0x48, 0}, {0x105, 0x1C, 0}, {0x201, 0x90, 0}, {0x200, 0x90, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.version << " " << int(c.command));
+        pc::SoundCard card;
+        card.dsp_version = c.version;
+        pc::set_sound_card(card);
+        ASSERT_EQ(reset(), 0xAA);
+        dsp_write(c.command);
+        for (int i = 0; i < 3; ++i) dsp_write(0xE1);
+        EXPECT_EQ(waiting(), 2 * (3 - c.params));
+    }
+}
+
+TEST_F(Card, InterruptLinesIncludingTheCascade) {
+    for (int irq : {2, 3, 5, 7, 10, 11, 12, 15}) {
+        SCOPED_TRACE(irq);
+        pc::reset();
+        interrupts = 0;
+        pc::SoundCard card;
+        card.irq = irq;
+        pc::set_sound_card(card);
+        int vector = irq < 8 ? irq + 8 : irq + 0x68;
+        setvect(vector, card_isr);
+        if (irq < 8) {
+            outportb(0x21, static_cast<uint8_t>(~(1u << irq)));
+        } else {
+            outportb(0x21, 0xFB);
+            outportb(0xA1, static_cast<uint8_t>(~(1u << (irq - 8))));
+        }
+        ASSERT_EQ(reset(), 0xAA);
+        dsp_write(0xF2);
+        inportb(0x80);
+        EXPECT_EQ(interrupts, 1);
+    }
+}
+
+void isr_without_acknowledge() {
+    ++interrupts;
+    outportb(0x20, 0x20);
+}
+
+// The line stays high until the status port is read: no new edge before.
+TEST_F(Card, InterruptWaitsForTheAcknowledge) {
+    setvect(0x0D, isr_without_acknowledge);
+    ASSERT_EQ(reset(), 0xAA);
+    dsp_write(0xF2);
+    dsp_write(0xF2);
+    inportb(0x80);
+    EXPECT_EQ(interrupts, 1);
+    inportb(dsp + 0xE);
+    dsp_write(0xF2);
+    inportb(0x80);
+    EXPECT_EQ(interrupts, 2);
+}
+
+// A buffer of distinct neighbouring bytes in the far heap.
+uint8_t *test_buffer(uint32_t bytes) {
+    auto *b = static_cast<uint8_t *>(farmalloc(bytes));
+    for (uint32_t i = 0; i < bytes; ++i) b[i] = static_cast<uint8_t>(20 + i % 200);
+    return b;
+}
+
+class Playback : public Card {
+  protected:
+    void SetUp() override {
+        Card::SetUp();
+        start_card(0x405);
+    }
+    void start_card(uint16_t version) {
+        pc::SoundCard card;
+        card.dsp_version = version;
+        pc::set_sound_card(card);
+        ASSERT_EQ(reset(), 0xAA);
+        dsp_write(0xD1);
+        dsp_write(0x40);
+        dsp_write(256 - 90); // 11111 Hz
+    }
+    static constexpr uint64_t frame = pc::pit_hz / pc::host_frame_hz + 1; // one audio hand-over
+    // Ticks of n bytes at 11111 Hz.
+    static double ticks(int n) { return n * 90.0 * pc::pit_hz / 1e6; }
+};
+
+// Auto-initialise: an interrupt at the end of every block, N/R apart.
+TEST_F(Playback, AutoInitialiseInterruptsEveryBlock) {
+    uint8_t *b = test_buffer(128);
+    dma_program(1, 0x58, far2linear(b), 127);
+    dsp_write(0x48);
+    dsp_write(63);
+    dsp_write(0);
+    uint64_t start = pc::now();
+    dsp_write(0x1C);
+    run_for(static_cast<uint64_t>(ticks(64 * 10)) + 100);
+    ASSERT_EQ(interrupts, 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(static_cast<double>(interrupt_times[i] - start), ticks(64 * (i + 1)), 3);
+}
+
+TEST_F(Playback, SingleCycleStopsAfterOneBlock) {
+    uint8_t *b = test_buffer(100);
+    dma_program(1, 0x48, far2linear(b), 99);
+    dsp_write(0x14);
+    dsp_write(49);
+    dsp_write(0);
+    uint64_t start = pc::now() - 1; // the last parameter's write
+    run_for(static_cast<uint64_t>(ticks(500)));
+    ASSERT_EQ(interrupts, 1);
+    EXPECT_NEAR(static_cast<double>(interrupt_times[0] - start), ticks(50), 3);
+    outportb(0x0C, 0);
+    EXPECT_EQ(inportb(0x03) | inportb(0x03) << 8, 49); // DMA count: 50 bytes taken
+}
+
+TEST_F(Playback, HighSpeedAndFourXxCommandsLoopToo) {
+    uint8_t *b = test_buffer(64);
+    dma_program(1, 0x58, far2linear(b), 63);
+    dsp_write(0xC6);
+    dsp_write(0x00);
+    dsp_write(31);
+    dsp_write(0);
+    run_for(static_cast<uint64_t>(ticks(32 * 4)) + 100);
+    EXPECT_EQ(interrupts, 4);
+    interrupts = 0;
+    dsp_write(0x48);
+    dsp_write(15);
+    dsp_write(0);
+    dsp_write(0x90);
+    run_for(static_cast<uint64_t>(ticks(16 * 4)) + 100);
+    EXPECT_EQ(interrupts, 4);
+}
+
+TEST_F(Playback, OutputCommandsPerVersion) {
+    struct Case {
+        uint16_t version;
+        std::vector<uint8_t> command;
+        bool plays;
+    } cases[] = {
+        {0x105, {0x14, 15, 0}, true},    {0x105, {0x1C}, false}, {0x200, {0x1C}, true},
+        {0x200, {0x90}, false},          {0x201, {0x90}, true},  {0x302, {0xC6, 0, 15, 0}, false},
+        {0x405, {0xC6, 0, 15, 0}, true},
+    };
+    uint8_t *b = test_buffer(64);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.version << " " << int(c.command[0]));
+        start_card(c.version);
+        interrupts = 0;
+        dma_program(1, 0x58, far2linear(b), 63);
+        for (uint8_t byte : {0x48, 15, 0}) dsp_write(byte); // 16-byte blocks where known
+        for (uint8_t byte : c.command) dsp_write(byte);
+        run_for(static_cast<uint64_t>(ticks(20)));
+        EXPECT_EQ(interrupts, c.plays ? 1 : 0);
+    }
+}
+
+TEST_F(Playback, HaltAndEndOfAutoInitialise) {
+    uint8_t *b = test_buffer(64);
+    dma_program(1, 0x58, far2linear(b), 63);
+    dsp_write(0xC6);
+    dsp_write(0x00);
+    dsp_write(31);
+    dsp_write(0);
+    run_for(static_cast<uint64_t>(ticks(40)));
+    dsp_write(0xDA); // ends after the current block
+    run_for(static_cast<uint64_t>(ticks(200)));
+    EXPECT_EQ(interrupts, 2);
+    dsp_write(0x1C);
+    dsp_write(0xD0);
+    run_for(static_cast<uint64_t>(ticks(200)));
+    EXPECT_EQ(interrupts, 2);
+}
+
+TEST_F(Playback, MaskedChannelStallsTheOutput) {
+    uint8_t *b = test_buffer(64);
+    dma_program(1, 0x58, far2linear(b), 63);
+    outportb(0x0A, 5);
+    dsp_write(0x14);
+    dsp_write(15);
+    dsp_write(0);
+    run_for(static_cast<uint64_t>(ticks(100)));
+    EXPECT_EQ(interrupts, 0);
+    outportb(0x0A, 1);
+    run_for(static_cast<uint64_t>(ticks(17)));
+    EXPECT_EQ(interrupts, 1);
+}
+
+// The audio out holds the buffer's bytes in order, looping, each for its
+// sample period: no byte missing, none repeated.
+TEST_F(Playback, OutputIsTheBufferExactly) {
+    Capture capture;
+    pc::set_host(&capture);
+    uint8_t *b = test_buffer(256);
+    dma_program(1, 0x58, far2linear(b), 255);
+    dsp_write(0x48);
+    dsp_write(127);
+    dsp_write(0);
+    dsp_write(0x1C);
+    run_for(static_cast<uint64_t>(ticks(256 * 3)) + frame);
+    std::vector<uint8_t> bytes = played_bytes(capture.samples);
+    ASSERT_GE(bytes.size(), 256u * 3);
+    EXPECT_EQ(bytes[0], 128);
+    for (int i = 0; i < 256 * 3 - 1; ++i) ASSERT_EQ(bytes[1 + i], b[i % 256]) << i;
+    // 11111 bytes a second at 44100 samples a second: 3.97 samples each.
+    std::size_t first = 0, last = 0;
+    while (capture.samples[first] == 0) ++first;
+    for (int changes = 0; changes < 256 * 3; ++last)
+        changes += capture.samples[last] != capture.samples[last + 1];
+    EXPECT_NEAR(static_cast<double>(last - first) / (256 * 3 - 1), 44100.0 / 11111, 0.01);
+}
+
+TEST_F(Playback, SignedSamplesAndSpeakerOff) {
+    Capture capture;
+    pc::set_host(&capture);
+    auto *b = static_cast<uint8_t *>(farmalloc(4));
+    const uint8_t signed_bytes[4] = {0x10, 0xF0, 0x00, 0x7F};
+    std::memcpy(b, signed_bytes, 4);
+    dma_program(1, 0x58, far2linear(b), 3);
+    dsp_write(0xC6);
+    dsp_write(0x10); // signed mono
+    dsp_write(3);
+    dsp_write(0);
+    run_for(frame);
+    std::vector<uint8_t> bytes = played_bytes(capture.samples);
+    bytes.resize(5);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{128, 0x90, 0x70, 0x80, 0xFF}));
+    dsp_write(0xD3);
+    run_for(frame);
+    capture.samples.clear();
+    run_for(frame);
+    ASSERT_FALSE(capture.samples.empty());
+    for (int16_t s : capture.samples) ASSERT_EQ(s, 0);
+}
+
+TEST_F(Playback, ResetStopsOutputAndSilences) {
+    Capture capture;
+    pc::set_host(&capture);
+    uint8_t *b = test_buffer(64);
+    dma_program(1, 0x58, far2linear(b), 63);
+    dsp_write(0x1C);
+    run_for(static_cast<uint64_t>(ticks(100)));
+    ASSERT_EQ(reset(), 0xAA);
+    int before = interrupts;
+    run_for(frame);
+    capture.samples.clear();
+    run_for(frame);
+    EXPECT_EQ(interrupts, before);
+    ASSERT_FALSE(capture.samples.empty());
+    for (int16_t s : capture.samples) ASSERT_EQ(s, 0);
+}
+
+} // namespace
