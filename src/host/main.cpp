@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/playgame.h"
 #include "frontend/config.h"
@@ -36,9 +34,8 @@ bool in_window(const headless::Options &o) {
 // Plays a replay in a folder of its own, so the user's files stay as
 // they are: in the window at its pace, headless until its end.
 int play_replay(const headless::Options &o, const std::string &data) {
-    std::ifstream in(o.replay, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (!in || in.bad()) {
+    std::string text;
+    if (!headless::read_file(o.replay, text)) {
         std::fprintf(stderr, "tumblox: cannot read %s\n", o.replay.c_str());
         return 2;
     }

@@ -133,6 +133,8 @@ TEST(Run, UnreadableOrBadScriptIsRefused) {
     headless::Options o;
     o.script = testing::TempDir() + "no-such-script.txt";
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    o.script = testing::TempDir(); // a folder
+    EXPECT_EQ(headless::run(o, draw_and_return), 2);
     o.script = write_temp("bad.txt", "100 tap nosuchkey\n");
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
 }

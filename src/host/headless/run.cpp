@@ -73,13 +73,6 @@ uint32_t number_option(const std::string &option, const char *text, uint32_t lo,
     return value;
 }
 
-bool read_file(const std::string &name, std::string &text) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // The last graphics picture with the DAC palette, written beside the
 // target and renamed over it.
 bool save_screenshot(const std::string &name) {
@@ -114,6 +107,17 @@ void stop_run() {
 }
 
 } // namespace
+
+bool read_file(const std::string &name, std::string &text) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    try { // a folder opens, and fails only when read
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure &) {
+        return false;
+    }
+    return !in.bad();
+}
 
 Parsed parse_command_line(int argc, const char *const *argv) {
     Parsed p;

@@ -39,6 +39,9 @@ struct Parsed {
 };
 Parsed parse_command_line(int argc, const char *const *argv);
 
+// The whole of a file; false when it cannot be read.
+bool read_file(const std::string &name, std::string &text);
+
 // Without --max-seconds a headless run other than a match stops this long
 // after its last key.
 constexpr double grace_seconds = 60;
