@@ -21,14 +21,6 @@ const int looks[pit_rows][pit_columns] = {
     {0, 0, 16, 0, 0, 0, 0, 61},
 };
 
-void put_cell(const pcx::Image &s, art::Canvas &out, int n, int x, int y) {
-    for (int j = 0; j < sheet::cell; ++j)
-        for (int i = 0; i < sheet::cell; ++i) {
-            uint8_t p = s.pixels[(sheet::cell_y(n) + j) * s.width + sheet::cell_x(n) + i];
-            if (p != art::clear) out.set(x + i, y + j, p);
-        }
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -52,8 +44,8 @@ int main(int argc, char **argv) {
             for (int row = 0; row < pit_rows; ++row)
                 for (int col = 0; col < pit_columns; ++col) {
                     int x = px + col * sheet::cell, y = py + row * sheet::cell;
-                    put_cell(s, out, first + col % 2 + 20 * (row % 2), x, y);
-                    if (looks[row][col]) put_cell(s, out, looks[row][col], x, y);
+                    sheet::put_cell(s, out, first + col % 2 + 20 * (row % 2), x, y);
+                    if (looks[row][col]) sheet::put_cell(s, out, looks[row][col], x, y);
                 }
         }
         art::save_pcx(out, argv[2]);

@@ -159,4 +159,12 @@ Canvas draw() {
     return s;
 }
 
+void put_cell(const pcx::Image &s, Canvas &out, int n, int x, int y) {
+    for (int j = 0; j < cell; ++j)
+        for (int i = 0; i < cell; ++i) {
+            uint8_t p = s.pixels[(cell_y(n) + j) * s.width + cell_x(n) + i];
+            if (p != art::clear) out.set(x + i, y + j, p);
+        }
+}
+
 } // namespace sheet

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "art.h"
+#include "kit/pcx.h"
 
 namespace sheet {
 
@@ -20,5 +21,9 @@ constexpr int cell_y(int n) {
 const art::BlockLook &piece_look(int colour);
 
 art::Canvas draw();
+
+// Puts cell n of a drawn sheet at (x, y); its clear pixels let the canvas
+// show through, as the game draws blocks over a pit's background.
+void put_cell(const pcx::Image &sheet, art::Canvas &out, int n, int x, int y);
 
 } // namespace sheet

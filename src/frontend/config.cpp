@@ -157,11 +157,18 @@ void configline(const char *line) {
     if (musicvolume > 99) musicvolume = 99;
 }
 
+bool commandnosound, commandnomusic; // from the command line
+
 } // namespace
 
 int isfilechar(int c) {
     if (c > 0 && c < 128 && std::isalnum(c)) return 1;
     return c != 0 && std::strchr("_^$~!#%&-{}@`'().:\\", c) != nullptr;
+}
+
+void setcommandsound(bool nosound, bool nomusic) {
+    commandnosound = nosound;
+    commandnomusic = nomusic;
 }
 
 void readconfig() {
@@ -173,6 +180,8 @@ void readconfig() {
         }
         std::fclose(f);
     }
+    if (commandnosound) soundtype = 0;
+    if (commandnomusic) musicon = 0;
     textcolor(14);
     cprintf("\n\nPress a key to start.\n");
     getch();

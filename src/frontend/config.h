@@ -21,6 +21,9 @@ extern int16_t highscoreson;
 extern char configfilename[20];
 
 void readconfig();
+// The command line's say on sound, over the configuration file's: no sound
+// at all, or the music off at the start (F2 still turns it on).
+void setcommandsound(bool nosound, bool nomusic);
 int isfilechar(int c);
 
 // Settings back to their program-start values, the playlist emptied (tests).

@@ -114,7 +114,7 @@ void firstplace(PLAYER *p) {
                   "Validation code: %4.4X%8.8lX\n",
                   webaddress, static_cast<long>(score), static_cast<long>(rows), localkey,
                   static_cast<unsigned long>(code));
-    replacefile(dospath("webscore.txt"), text, std::strlen(text));
+    replacefile(doswritepath("webscore.txt"), text, std::strlen(text));
 
     celebrate();
     MilliDelay(2000);
@@ -214,7 +214,7 @@ void writescores(HISCORE *hs) {
         put(out, rnum, 2);
         put(out, hihash(name.c_str(), hs->score, hs->rows, rnum), 4);
     }
-    replacefile(dospath(hiscorefile), out.data(), out.size());
+    replacefile(doswritepath(hiscorefile), out.data(), out.size());
 }
 
 void endround() {

@@ -129,7 +129,7 @@ void writeplayerconfig() {
         }
         text += "\nSMARTS " + std::to_string(p->computer_smarts) + "\n";
     }
-    replacefile(dospath(playerfile), text.data(), text.size());
+    replacefile(doswritepath(playerfile), text.data(), text.size());
 }
 
 namespace {
@@ -165,7 +165,7 @@ void drawplayer(PLAYER *p, int x, int y) {
     print(1, 230, x, y, "Name:          %s", p->name);
     print(1, 230, x, y + 20, "Controltype:   %s", computer ? "Computer" : "Human   ");
     for (int i = 0; i < 8; i++) {
-        const char *name = p->pkey[i] >= 0 && p->pkey[i] < 157 ? scancodename[p->pkey[i]] : nullptr;
+        const char *name = keyname(p->pkey[i]);
         print(1, computer ? 224 : 230, x, y + 40 + 20 * i, keylabels[i], name ? name : "?");
     }
     print(1, computer ? 230 : 224, x, y + 200, "Intelligence:         [%d]  %s   ",

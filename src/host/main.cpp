@@ -1,11 +1,17 @@
 // tumblox: the game on the virtual PC.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include "engine/playgame.h"
+#include "frontend/config.h"
 #include "frontend/match.h"
 #include "frontend/tune.h"
+#include "host/headless/folders.h"
+#include "host/headless/replay.h"
 #include "host/headless/run.h"
+#include "pc/dosfile.h"
 #ifdef TUMBLOX_HAVE_SDL
 #include "host/sdl/run.h"
 #endif
@@ -26,6 +32,65 @@ bool in_window(const headless::Options &o) {
 #endif
 }
 
+// Plays a replay in a folder of its own, so the user's files stay as
+// they are: in the window at its pace, headless until its end.
+int play_replay(const headless::Options &o, const std::string &data) {
+    std::string text;
+    if (!headless::read_file(o.replay, text)) {
+        std::fprintf(stderr, "tumblox: cannot read %s\n", o.replay.c_str());
+        return 2;
+    }
+    headless::Replay replay = headless::parse_replay(text);
+    if (!replay.script.error.empty()) {
+        std::fprintf(stderr, "tumblox: %s: %s\n", o.replay.c_str(), replay.script.error.c_str());
+        return 2;
+    }
+    const std::string folder = headless::replay_folder(replay, data);
+    if (folder.empty()) {
+        std::fprintf(stderr, "tumblox: no room for the replay's files\n");
+        return 1;
+    }
+    pc::set_dosfolders(folder, folder);
+    setcommandsound(replay.nosound, replay.nomusic);
+    if (replay.blaster)
+        setenv("BLASTER", replay.blaster->c_str(), 1);
+    else
+        unsetenv("BLASTER");
+    int code;
+#ifdef TUMBLOX_HAVE_SDL
+    if (in_window(o))
+        code = sdl::run({o.fullscreen, o.scale, replay.keyboard, &replay.script}, replay.seed,
+                        o.sound_card, gamemain, gameshutdown);
+    else
+#endif
+    {
+        headless::Options run = o;
+        run.script = o.replay;
+        run.seed = replay.seed;
+        run.keyboard = replay.keyboard;
+        if (replay.end_ms) run.max_seconds = *replay.end_ms / 1000;
+        code = headless::run(run, gamemain, gameshutdown);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return code;
+}
+
+#ifdef TUMBLOX_HAVE_SDL
+// A game in the window, kept among the user's replays.
+int play_in_window(const headless::Options &o, const std::string &home) {
+    const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
+    const pc::KeyRepeat keyboard = o.keyboard.value_or(pc::KeyRepeat::Game);
+    headless::Replay record = headless::start_replay(seed, o.nosound, o.nomusic, keyboard);
+    int code = sdl::run({o.fullscreen, o.scale, keyboard}, seed, o.sound_card, gamemain,
+                        gameshutdown, &record);
+    if (!record.script.events.empty() &&
+        !headless::keep_replay(home, headless::format_replay(record), std::time(nullptr)))
+        std::fprintf(stderr, "tumblox: cannot keep the replay in %s/replays\n", home.c_str());
+    return code;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -38,6 +103,12 @@ int main(int argc, char **argv) {
         std::fputs(headless::usage, stdout);
         return 0;
     }
+    const headless::Folders folders =
+        headless::choose_folders({headless::program_dir(), parsed.options.home, parsed.options.data,
+                                  std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
+    pc::set_dosfolders(folders.home, folders.data);
+    setcommandsound(parsed.options.nosound, parsed.options.nomusic);
+    if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders.data);
     if (!parsed.options.match.empty()) {
         char err[200];
         if (!setcommandmatch(parsed.options.match.c_str(), parsed.options.rounds,
@@ -56,10 +127,7 @@ int main(int argc, char **argv) {
         shutdown = nullptr;
     }
 #ifdef TUMBLOX_HAVE_SDL
-    if (in_window(parsed.options))
-        return sdl::run({parsed.options.fullscreen, parsed.options.scale,
-                         parsed.options.keyboard.value_or(pc::KeyRepeat::Game)},
-                        parsed.options.seed, parsed.options.sound_card, program, shutdown);
+    if (in_window(parsed.options)) return play_in_window(parsed.options, folders.home);
 #endif
     return headless::run(parsed.options, program, shutdown);
 }

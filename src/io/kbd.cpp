@@ -1,8 +1,11 @@
 // The game's own keyboard interrupt: every make and break byte from the
 // controller, the held-key table, a queue of key codes and a queue of
-// characters. Extended keys (0xE0 prefix) are folded into codes 0x60 and up.
+// characters. Extended keys (0xE0 prefix) are folded into codes 0x60 and up;
+// bytes after an 0xE2 prefix are codes 0x80 and up (the game pads).
 #include "io/kbd.h"
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "pc/dos.h"
@@ -16,6 +19,7 @@ constexpr int max_apropos = 0x80 - first_apropos_code; // codes stop at 0x7F
 
 uint8_t raw_key;
 int16_t rawbit;
+int16_t highbit; // 1 after an 0xE2 prefix, until the next byte
 int8_t scankey_stack[queue_size];
 int16_t scankey_stackspot = -1;
 int8_t key_stack[queue_size];
@@ -86,7 +90,7 @@ void queue_character(uint8_t code) {
 
 } // namespace
 
-uint8_t key_table[128];
+uint8_t key_table[256];
 int8_t aproposscanlist[127];
 int16_t aproposkeys;
 
@@ -144,22 +148,48 @@ void new_kbd_int() {
         rawbit = 1;
         return;
     }
+    if (raw_key == 0xE2) {
+        highbit = 1;
+        return;
+    }
+    uint8_t code = raw_key & 0x7F;
+    bool pressed = (raw_key & 0x80) == 0;
     if (rawbit) {
         rawbit = 0;
-        uint8_t byte = raw_key & 0x7F;
-        if (fake_shift(byte)) return;
-        uint8_t code = extended_code(byte);
+        if (fake_shift(code)) return;
+        uint8_t byte = code;
+        code = extended_code(byte);
         if (code == 0) code = apropos_code(byte);
         if (code == 0) return;
         raw_key = code | (raw_key & 0x80);
+    } else if (highbit) {
+        highbit = 0;
+        code |= 0x80;
     }
 
-    uint8_t code = raw_key & 0x7F;
-    bool pressed = (raw_key & 0x80) == 0;
     key_table[code] = pressed;
     if (!pressed) return;
     push(scankey_stack, scankey_stackspot, static_cast<int8_t>(code));
     queue_character(code);
+}
+
+const char *const padbuttons[pad_buttons] = {"Left", "Right", "Up", "Down", "A",
+                                             "B",    "X",     "Y",  "LB",   "RB"};
+
+const char *keyname(int code) {
+    // The names of the pads' keys, made once.
+    static const auto padnames = [] {
+        std::array<std::array<char, 16>, pad_count * pad_buttons> names{};
+        for (int pad = 0; pad < pad_count; pad++)
+            for (int b = 0; b < pad_buttons; b++)
+                std::snprintf(names[pad * pad_buttons + b].data(), names[0].size(), "Pad %d %s",
+                              pad + 1, padbuttons[b]);
+        return names;
+    }();
+    if (code >= 0 && code < 157) return scancodename[code];
+    const int pad = (code - first_pad_code) / 16, button = (code - first_pad_code) % 16;
+    if (code < first_pad_code || pad >= pad_count || button >= pad_buttons) return nullptr;
+    return padnames[pad * pad_buttons + button].data();
 }
 
 void startkeyboard() {
@@ -200,6 +230,7 @@ char getkey() {
 void resetkbd() {
     raw_key = 0;
     rawbit = 0;
+    highbit = 0;
     std::memset(key_table, 0, sizeof key_table);
     std::memset(aproposscanlist, 0, sizeof aproposscanlist);
     aproposkeys = 0;

@@ -35,7 +35,7 @@ bool read_file(const char *name, std::vector<uint8_t> &bytes) {
 int pcxput(PixelMode mode, int x, int y, const char *file) {
     std::vector<uint8_t> bytes;
     pcx::Image image;
-    if (file == nullptr || !read_file(file, bytes) ||
+    if (file == nullptr || !read_file(dospath(file).c_str(), bytes) ||
         !pcx::decode(bytes.data(), bytes.size(), image))
         return 0;
     kit::blit(mode, x, y, image.width, image.height, image.pixels.data(), image.width, -1);
@@ -61,5 +61,5 @@ int pcxmake(int x1, int y1, int x2, int y2, const char *file) {
         image.palette[3 * i + 2] = pc::dac_8bit(dac[i].b);
     }
     const std::vector<uint8_t> bytes = pcx::encode(image);
-    return !bytes.empty() && replacefile(file, bytes.data(), bytes.size()) ? 1 : 0;
+    return !bytes.empty() && replacefile(doswritepath(file), bytes.data(), bytes.size()) ? 1 : 0;
 }

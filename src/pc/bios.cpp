@@ -20,6 +20,7 @@ int head = 0, tail = 0;
 // Shift state.
 bool lshift, rshift, lctrl, rctrl, lalt, ralt, caps, numlock;
 bool extended; // 0xE0 seen
+bool extra;    // 0xE2 seen: a host's extra key (a game pad's), none of the BIOS's
 
 // US layout, set-1 codes 0x00..0x39.
 constexpr char lower[] = "\0\x1b"
@@ -90,8 +91,12 @@ void key_pressed(uint8_t code, bool grey) {
 }
 
 void key_byte(uint8_t byte) {
-    if (byte == 0xE0) {
-        extended = true;
+    if (byte == 0xE0 || byte == 0xE2) {
+        (byte == 0xE0 ? extended : extra) = true;
+        return;
+    }
+    if (extra) {
+        extra = false;
         return;
     }
     bool grey = extended;
@@ -165,7 +170,7 @@ namespace detail {
 void reset_bios() {
     time_of_day = 0;
     head = tail = 0;
-    lshift = rshift = lctrl = rctrl = lalt = ralt = caps = extended = false;
+    lshift = rshift = lctrl = rctrl = lalt = ralt = caps = extended = extra = false;
     numlock = true;
     pending_scan = -1;
     for (int v = 0x0A; v <= 0x0F; ++v) setvect(v, master_line);

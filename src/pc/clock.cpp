@@ -91,7 +91,8 @@ Host::Clock::time_point wall_at(uint64_t ticks) {
 }
 
 // Levels virtual time with the wall clock: sleeps while ahead; returns the
-// virtual time the machine must catch up to (events in order) when behind.
+// virtual time the machine must catch up to (events in order) when behind,
+// which in steady pacing is where it stands.
 uint64_t pace() {
     next_sync = time + sync_ticks;
     uint64_t wall = wall_ticks(host_clock_now());
@@ -103,7 +104,7 @@ uint64_t pace() {
         detail::wall_rebase();
         return time;
     }
-    return wall;
+    return pacing == Pacing::Steady ? time : wall;
 }
 
 } // namespace
@@ -116,7 +117,7 @@ namespace detail {
 void service() {
     Nested inside;
     uint64_t target = time;
-    if (nesting == 1 && pacing == Pacing::RealTime && time >= next_sync) target = pace();
+    if (nesting == 1 && pacing != Pacing::FreeRunning && time >= next_sync) target = pace();
     for (;;) {
         if (intr && if_flag) deliver();
         if (queued == 0 || queue[0].when > std::max(time, target)) break;
@@ -158,7 +159,7 @@ void idle() {
 
 void set_pacing(Pacing p) {
     pacing = p;
-    if (p == Pacing::RealTime) {
+    if (p != Pacing::FreeRunning) {
         detail::wall_rebase();
         next_sync = time;
     } else {

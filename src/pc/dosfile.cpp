@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace {
+
+std::string home_folder, data_folder;
 
 bool exists(const std::string &path) {
     struct stat st;
@@ -27,15 +31,11 @@ std::string matchcase(const std::string &folder, const std::string &component) {
     return found;
 }
 
-} // namespace
-
-std::string dospath(const char *name) {
-    std::string path(name);
-    for (char &c : path)
-        if (c == '\\') c = '/';
-    if (path.empty() || exists(path)) return path;
-
-    std::string resolved;
+// `path` (with '/' separators) under `base`, its components matched
+// case-insensitively; `base` itself is taken as it stands.
+std::string resolve(const std::string &base, const std::string &path) {
+    std::string resolved = base.empty() || path[0] == '/' ? "" : base + "/";
+    if (exists(resolved + path)) return resolved + path;
     size_t start = 0;
     if (path[0] == '/') {
         resolved = "/";
@@ -54,6 +54,43 @@ std::string dospath(const char *name) {
         start = end + 1;
     }
     return resolved;
+}
+
+std::string hostname(const char *name) {
+    std::string path(name);
+    for (char &c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+} // namespace
+
+namespace pc {
+
+void set_dosfolders(std::string home, std::string data) {
+    home_folder = std::move(home);
+    data_folder = std::move(data);
+}
+
+} // namespace pc
+
+std::string dospath(const char *name) {
+    const std::string path = hostname(name);
+    if (path.empty()) return path;
+    const std::string own = resolve(home_folder, path);
+    if (path[0] == '/' || home_folder == data_folder || exists(own)) return own;
+    const std::string shipped = resolve(data_folder, path);
+    return exists(shipped) ? shipped : own;
+}
+
+std::string doswritepath(const char *name) {
+    const std::string path = hostname(name);
+    if (path.empty()) return path;
+    if (!home_folder.empty() && path[0] != '/') {
+        std::error_code ignored; // a folder that cannot be made fails the write itself
+        std::filesystem::create_directories(home_folder, ignored);
+    }
+    return resolve(home_folder, path);
 }
 
 bool replacefile(const std::string &name, const void *data, std::size_t size) {

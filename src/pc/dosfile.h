@@ -1,15 +1,33 @@
 // DOS files on a Linux file system: backslashes separate folders and
 // names match without regard to case, as a DOS user expects; a file is
 // replaced whole or not at all.
+//
+// The DOS current directory may be two host folders: the user's own
+// folder over the game's data. Relative names are read from the user's
+// folder when the file is there, else from the data folder, and always
+// written to the user's folder.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-// The path to open for a DOS file name: the name itself when a file of
-// that exact name exists, else each component matched case-insensitively
-// in its folder; a component with no match is kept as written.
+namespace pc {
+
+// The folders behind the DOS current directory; "" is the process's
+// current directory (both "" at start).
+void set_dosfolders(std::string home, std::string data);
+
+} // namespace pc
+
+// The path to read a DOS file name from: each component matched
+// case-insensitively in its folder (a component with no match is kept as
+// written); a relative name in the user's folder when it exists there,
+// else in the data folder when it exists there, else in the user's folder.
 std::string dospath(const char *name);
+
+// The path to write a DOS file name to: a relative name in the user's
+// folder, which is created when missing.
+std::string doswritepath(const char *name);
 
 // Writes `size` bytes to `name` through "<name>.tmp" renamed over it, so the
 // old file stays whole until the new one is complete. False on any failure,

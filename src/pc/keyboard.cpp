@@ -5,13 +5,14 @@
 // the buffer. Status port 0x64 bit 0 tells a byte is waiting. Commands
 // written to 0x60 or 0x64 are accepted and ignored.
 //
-// Typematic: a held key repeats its make code (with its 0xE0 prefix). As a
-// PC keyboard does, only the last key pressed repeats, after 500 ms, then
-// 10.9 times a second, until it is released or another key is pressed. For
-// games every held key repeats on its own, after 250 ms, then 30 times a
-// second (the fastest setting of a PC keyboard), until it is released. The
-// extra shift bytes around extended keys and the Pause sequence never
-// repeat.
+// Typematic: a held key repeats its make code (with its 0xE0 or 0xE2
+// prefix). As a PC keyboard does, only the last key pressed repeats, after
+// 500 ms, then 10.9 times a second, until it is released or another key is
+// pressed. For games every held key repeats on its own, after 250 ms, then
+// 30 times a second (the fastest setting of a PC keyboard), until it is
+// released. The extra shift bytes around extended keys and the Pause
+// sequence never repeat. The host's extra keys (game pads), a byte after
+// the prefix 0xE2 that no PC keyboard sends, repeat as keys do.
 #include <algorithm>
 
 #include "pc/dos.h"
@@ -41,11 +42,10 @@ uint8_t output = 0;
 bool output_full = false;
 
 // Byte parsing of the fed stream for the typematic.
-bool prefix = false; // 0xE0 seen
-int pause_left = 0;  // bytes of an 0xE1 sequence still to skip
+uint8_t prefix = 0; // 0xE0 or 0xE2 seen
+int pause_left = 0; // bytes of an 0xE1 sequence still to skip
 
-// Keys repeating, in the order they were pressed: 0xE000 | code for
-// extended keys. In the PC mode at most one.
+// Keys repeating, in the order they were pressed: prefix << 8 | code. In the PC mode at most one.
 struct Repeating {
     int key;
     uint64_t due; // time of its next make code
@@ -94,7 +94,7 @@ void repeat() {
     for (int i = 0; i < repeating_count; ++i) {
         Repeating &r = repeating[i];
         if (r.due > detail::time) continue;
-        if (r.key & 0xE000) push(0xE0);
+        if (r.key >> 8) push(static_cast<uint8_t>(r.key >> 8));
         push(r.key & 0x7F);
         r.due += typematic().period;
     }
@@ -126,13 +126,13 @@ void track(uint8_t byte) {
         pause_left = 2;
         return;
     }
-    if (byte == 0xE0) {
-        prefix = true;
+    if (byte == 0xE0 || byte == 0xE2) {
+        prefix = byte;
         return;
     }
-    int key = (prefix ? 0xE000 : 0) | (byte & 0x7F);
-    bool fake_shift = prefix && ((byte & 0x7F) == 0x2A || (byte & 0x7F) == 0x36);
-    prefix = false;
+    int key = prefix << 8 | (byte & 0x7F);
+    bool fake_shift = prefix == 0xE0 && ((byte & 0x7F) == 0x2A || (byte & 0x7F) == 0x36);
+    prefix = 0;
     if (fake_shift) return;
     if (byte & 0x80)
         release(key);
@@ -176,7 +176,7 @@ void reset_keyboard() {
     sending = false;
     output = 0;
     output_full = false;
-    prefix = false;
+    prefix = 0;
     pause_left = 0;
     mode = KeyRepeat::Pc;
     repeating_count = 0;

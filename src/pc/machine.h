@@ -20,8 +20,11 @@ void idle();
 
 // Free running: virtual time moves only by yields, never by the wall clock
 // (deterministic). Real time: virtual time is kept level with the wall clock
-// (sleeping when ahead, catching up when behind).
-enum class Pacing { RealTime, FreeRunning };
+// (sleeping when ahead, catching up when behind). Steady: sleeps when ahead
+// like real time, but when behind lets the program catch up by its own
+// yields instead of moving time on, so a run goes exactly as it would free
+// running (a window whose games can be replayed).
+enum class Pacing { RealTime, FreeRunning, Steady };
 void set_pacing(Pacing pacing);
 
 // Power-on state: devices, vectors, heap, console, time zero (tests).

@@ -63,6 +63,29 @@ TEST_F(Config, SettingsAndWhetherTheyDisableHighScores) {
     EXPECT_EQ(highscoreson, 0);
 }
 
+TEST_F(Config, TheCommandLineHasTheLastSayOnSound) {
+    struct Case {
+        const char *file;
+        bool nosound, nomusic;
+        int soundtype, musicon;
+    };
+    const Case cases[] = {
+        {"SBSOUND\n", true, false, 0, 1},
+        {"PCSOUND\n", false, true, 2, 0},
+        {"PCSOUND\n", true, true, 0, 0},
+        {"NOSOUND\n", false, false, 0, 1},
+    };
+    for (const Case &c : cases) {
+        resetconfig();
+        setcommandsound(c.nosound, c.nomusic);
+        read(c.file);
+        EXPECT_EQ(soundtype, c.soundtype) << c.file << c.nosound << c.nomusic;
+        EXPECT_EQ(musicon, c.musicon) << c.file << c.nosound << c.nomusic;
+        EXPECT_EQ(highscoreson, 1);
+    }
+    setcommandsound(false, false);
+}
+
 TEST_F(Config, MusicNameLists) {
     read("MOD a.mod, b.mod  c.mod\nS3M ..\\tunes\\x.s3m\n");
     ASSERT_EQ(numtunes, 4);

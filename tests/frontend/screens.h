@@ -32,7 +32,7 @@
 namespace screens {
 
 inline std::filesystem::path datadir() {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data";
+    return TUMBLOX_DATA_DIR;
 }
 
 // Key names as in key scripts; "+x" is x with the left shift held, and

@@ -69,6 +69,14 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(parse({}).keyboard, std::nullopt);
     EXPECT_EQ(parse({"--keyboard", "game"}).keyboard, pc::KeyRepeat::Game);
     EXPECT_EQ(parse({"--keyboard", "pc"}).keyboard, pc::KeyRepeat::Pc);
+    o = parse({"--nosound", "--nomusic", "--data", "/d", "--home", "/h", "--replay", "r.tbx",
+               "--record", "k.tbx"});
+    EXPECT_TRUE(o.nosound);
+    EXPECT_TRUE(o.nomusic);
+    EXPECT_EQ(o.data, "/d");
+    EXPECT_EQ(o.home, "/h");
+    EXPECT_EQ(o.replay, "r.tbx");
+    EXPECT_EQ(o.record, "k.tbx");
 
     const std::vector<std::vector<const char *>> bad = {
         {"tumblox", "--seed"},
@@ -79,6 +87,9 @@ TEST(CommandLine, OptionsAndErrors) {
         {"tumblox", "--frobnicate"},
         {"tumblox", "--script"},
         {"tumblox", "--keyboard", "fast"},
+        {"tumblox", "--replay", "r.tbx", "--seed", "3"},
+        {"tumblox", "--replay", "r.tbx", "--script", "k.txt"},
+        {"tumblox", "--home"},
     };
     for (const auto &args : bad)
         EXPECT_NE(headless::parse_command_line(static_cast<int>(args.size()), args.data()).error,
@@ -133,6 +144,8 @@ TEST(Run, SeedStartsTheCalendar) {
 TEST(Run, UnreadableOrBadScriptIsRefused) {
     headless::Options o;
     o.script = testing::TempDir() + "no-such-script.txt";
+    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    o.script = testing::TempDir(); // a folder
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
     o.script = write_temp("bad.txt", "100 tap nosuchkey\n");
     EXPECT_EQ(headless::run(o, draw_and_return), 2);

@@ -87,6 +87,14 @@ TEST_F(Keyboard, SequencesGiveCodesAndCharacters) {
          {0x60, 0x67, 0x6B},
          ""},
         {"space and F12", {0x39, 0xB9, 0x58, 0xD8}, {57, 88}, " "},
+        {"pad 1 left, pad 2 A, pad 4 RB",
+         {0xE2, 0x20, 0xE2, 0xA0, 0xE2, 0x34, 0xE2, 0xB4, 0xE2, 0x59, 0xE2, 0xD9},
+         {0xA0, 0xB4, 0xD9},
+         ""},
+        {"a pad key between prefixes of the keyboard's",
+         {0xE0, 0x48, 0xE2, 0x21, 0x1E, 0xE0, 0xC8, 0xE2, 0xA1, 0x9E},
+         {0x62, 0xA1, 30},
+         "a"},
     };
     for (const Sequence &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +117,21 @@ TEST_F(Keyboard, KeyTableFollowsPressAndRelease) {
     EXPECT_EQ(key_table[30], 1);
     feed({0x9E});
     EXPECT_TRUE(no_key_held());
+}
+
+TEST(KeyNames, PadKeysAreNamedForTheScreens) {
+    const std::pair<int, const char *> cases[] = {
+        {0x1E, "a"},          {0x63, "Arrow left"}, {120, "???"},       {0xA0, "Pad 1 Left"},
+        {0xA3, "Pad 1 Down"}, {0xB4, "Pad 2 A"},    {0xC8, "Pad 3 LB"}, {0xD9, "Pad 4 RB"},
+        {157, nullptr},       {0x9F, nullptr},      {0xAA, nullptr},    {0xDA, nullptr},
+        {0xE0, nullptr},      {-1, nullptr},        {0x100, nullptr},
+    };
+    for (const auto &[code, name] : cases) {
+        if (name)
+            EXPECT_STREQ(keyname(code), name) << code;
+        else
+            EXPECT_EQ(keyname(code), nullptr) << code;
+    }
 }
 
 TEST_F(Keyboard, HeldKeyRepeatsIntoTheCodeQueue) {

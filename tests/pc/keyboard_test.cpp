@@ -56,6 +56,7 @@ TEST_F(Keyboard, BiosBufferTranslatesKeys) {
         {"keypad Enter and /", {0xE0, 0x1C, 0xE0, 0x9C, 0xE0, 0x35, 0xE0, 0xB5}, {13, '/'}},
         {"Caps Lock", {0x3A, 0xBA, 0x1E, 0x9E, 0x2A, 0x1E, 0x9E, 0xAA}, {'A', 'a'}},
         {"Alt+x", {0x38, 0x2D, 0xAD, 0xB8}, {0, 0x2D}},
+        {"pad keys are none of the BIOS's", {0xE2, 0x20, 0x1E, 0x9E, 0xE2, 0xA0}, {'a'}},
     };
     for (const Case &c : cases) {
         pc::reset();
@@ -110,6 +111,7 @@ TEST_F(Keyboard, HeldKeyRepeatsAfterDelayAtTypematicRate) {
         {"short tap", {0x1E}, 400, 1},
         {"one second", {0x1E}, 1000, 1 + 6},
         {"extended key", {0xE0, 0x48}, 1000, 1 + 6},
+        {"pad key", {0xE2, 0x24}, 1000, 1 + 6},
     };
     for (const Case &c : cases) {
         pc::reset();
@@ -117,7 +119,7 @@ TEST_F(Keyboard, HeldKeyRepeatsAfterDelayAtTypematicRate) {
         setvect(9, raw_handler);
         for (uint8_t b : c.press) pc::feed_keyboard(b);
         run_for(pc::pit_hz * c.held_ms / 1000);
-        if (c.press.size() == 2) pc::feed_keyboard(0xE0);
+        if (c.press.size() == 2) pc::feed_keyboard(c.press[0]);
         pc::feed_keyboard(c.press.back() | 0x80);
         run_for(pc::pit_hz);
         size_t makes = 0;

@@ -80,6 +80,21 @@ TEST_F(Pacing, RealTimeCatchesUpEventByEvent) {
     EXPECT_EQ(host.sleeps, 0);
 }
 
+TEST_F(Pacing, SteadySleepsWhileAheadButNeverSkipsAhead) {
+    pc::set_pacing(pc::Pacing::Steady);
+    auto start = host.wall;
+    run_for(pc::pit_hz / 10);
+    EXPECT_NEAR(duration<double>(host.wall - start).count(), 0.1, 0.002);
+    host.wall += milliseconds(10);
+    const int sleeps = host.sleeps;
+    const uint64_t before = pc::now();
+    // Two virtual milliseconds of port accesses, wall clock checks among
+    // them: time moves by their own cost only, and nothing sleeps.
+    for (uint32_t i = 0; i < pc::pit_hz / 500; ++i) inportb(0x80);
+    EXPECT_EQ(pc::now() - before, pc::pit_hz / 500);
+    EXPECT_EQ(host.sleeps, sleeps);
+}
+
 FakeHost *slow_host;
 // A routine that takes 10 ms of wall time.
 void slow_routine() {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/headless/script.h"
+#include "host/headless/feeder.h"
 #include "pc/host.h"
 
 namespace headless {
@@ -28,11 +28,8 @@ class Host : public pc::Host {
     std::vector<int16_t> audio; // and the samples themselves, when kept
 
   private:
-    static void feed_due();
-    Script script_;
+    ScriptFeeder feeder_;
     bool keep_audio_;
-    std::size_t next_ = 0;
-    uint64_t start_;
 };
 
 } // namespace headless

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "host/headless/pads.h"
+
 namespace headless {
 namespace {
 
@@ -71,6 +73,16 @@ std::optional<uint8_t> make_code(std::string_view s) {
     return v;
 }
 
+// "pad<N><button>", N from 1 to 4.
+std::optional<Key> pad_key(std::string_view s) {
+    if (!s.starts_with("pad") || s.size() < 5 || s[3] < '1' || s[3] > '0' + max_pads)
+        return std::nullopt;
+    for (int b = 0; b < pad_button_count; ++b)
+        if (s.substr(4) == pad_button_names[b])
+            return Key{pad_byte(s[3] - '1', static_cast<PadButton>(b)), false, true};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Key> key_by_name(std::string_view name) {
@@ -78,14 +90,16 @@ std::optional<Key> key_by_name(std::string_view name) {
     for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const Named &n : names)
         if (lower == n.name) return Key{n.code, n.extended};
+    if (auto pad = pad_key(lower)) return pad;
     std::string_view rest = lower;
-    bool extended = false;
-    if (rest.starts_with("e0 ") || rest.starts_with("0xe0 ")) {
-        extended = true;
+    bool extended = false, extra = false;
+    if (rest.starts_with("e0 ") || rest.starts_with("0xe0 ") || rest.starts_with("e2 ") ||
+        rest.starts_with("0xe2 ")) {
+        (rest.find("e0 ") != std::string_view::npos ? extended : extra) = true;
         rest.remove_prefix(rest.find(' ') + 1);
         while (rest.starts_with(' ')) rest.remove_prefix(1);
     }
-    if (auto code = make_code(rest)) return Key{*code, extended};
+    if (auto code = make_code(rest)) return Key{*code, extended, extra};
     return std::nullopt;
 }
 

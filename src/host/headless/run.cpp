@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "host/headless/headless.h"
+#include "host/headless/replay.h"
 #include "host/headless/sound_setup.h"
 #include "host/headless/wav.h"
 #include "kit/pcx.h"
@@ -46,6 +47,12 @@ const char usage[] =
     "  --tune FILE         play a MOD file once and print its length in seconds\n"
     "  --rate HZ           the sound card's rate for the tune (4000-45000,\n"
     "                      default 22000)\n"
+    "  --nosound           no sound at all\n"
+    "  --nomusic           sound effects without music (F2 turns it on)\n"
+    "  --record FILE       keep this headless run as a replay in FILE\n"
+    "  --replay FILE       play a recorded game back (in the window Esc leaves)\n"
+    "  --data DIR          read the game's shipped files from DIR\n"
+    "  --home DIR          read and write the user's files in DIR\n"
     "  --help              this text\n";
 
 namespace {
@@ -70,13 +77,6 @@ uint32_t number_option(const std::string &option, const char *text, uint32_t lo,
     if (!parse_uint32(text, value) || value < lo || value > hi)
         error = option + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi);
     return value;
-}
-
-bool read_file(const std::string &name, std::string &text) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 // The last graphics picture with the DAC palette, written beside the
@@ -114,6 +114,17 @@ void stop_run() {
 
 } // namespace
 
+bool read_file(const std::string &name, std::string &text) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    try { // a folder opens, and fails only when read
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure &) {
+        return false;
+    }
+    return !in.bad();
+}
+
 Parsed parse_command_line(int argc, const char *const *argv) {
     Parsed p;
     Options &o = p.options;
@@ -123,7 +134,9 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         bool takes_value = arg == "--script" || arg == "--screenshot" || arg == "--seed" ||
                            arg == "--max-seconds" || arg == "--match" || arg == "--rounds" ||
                            arg == "--scale" || arg == "--sound-card" || arg == "--wav" ||
-                           arg == "--keyboard" || arg == "--tune" || arg == "--rate";
+                           arg == "--keyboard" || arg == "--tune" || arg == "--rate" ||
+                           arg == "--data" || arg == "--home" || arg == "--replay" ||
+                           arg == "--record";
         if (takes_value && !value) {
             p.error = arg + " needs a value";
             return p;
@@ -134,6 +147,10 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--nosound") {
+            o.nosound = true;
+        } else if (arg == "--nomusic") {
+            o.nomusic = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--scale") {
@@ -144,6 +161,14 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             o.screenshot = value;
         } else if (arg == "--seed") {
             o.seed = number_option(arg, value, 0, UINT32_MAX, p.error);
+        } else if (arg == "--record") {
+            o.record = value;
+        } else if (arg == "--replay") {
+            o.replay = value;
+        } else if (arg == "--data") {
+            o.data = value;
+        } else if (arg == "--home") {
+            o.home = value;
         } else if (arg == "--match") {
             o.match = value;
         } else if (arg == "--rounds") {
@@ -177,6 +202,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
     }
     if (o.rounds && o.match.empty()) p.error = "--rounds goes with --match";
     if (o.rate && o.tune.empty()) p.error = "--rate goes with --tune";
+    if (!o.replay.empty() && (!o.script.empty() || !o.match.empty() || o.seed))
+        p.error = "--replay brings its own keys and seed";
     return p;
 }
 
@@ -206,11 +233,18 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
 
     pc::reset();
     set_up_sound(options.sound_card, std::getenv("BLASTER"));
-    pc::set_calendar(options.seed.value_or(pc::calendar_start));
+    const uint32_t seed = options.seed.value_or(pc::calendar_start);
+    pc::set_calendar(seed);
     double last_key =
         script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
     pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
+    Replay record;
+    if (!options.record.empty()) {
+        record = start_replay(seed, options.nosound, options.nomusic,
+                              options.keyboard.value_or(pc::KeyRepeat::Pc));
+        record.script.events = script.events;
+    }
     Host host(std::move(script), !options.wav.empty());
     time_up = false;
     // A match or a tune ends by itself: it is stopped only when a limit is given.
@@ -227,6 +261,14 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     std::fflush(stdout);
     if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
+    if (!options.record.empty()) {
+        if (time_up) record.end_ms = limit * 1000;
+        const std::string text = format_replay(record);
+        if (!replacefile(options.record, text.data(), text.size())) {
+            std::fprintf(stderr, "tumblox: cannot write %s\n", options.record.c_str());
+            if (code == 0) code = 1;
+        }
+    }
     pc::set_host(nullptr); // hands over the last samples
     if (!options.wav.empty() && !save_wav(options.wav, host.audio) && code == 0) code = 1;
     return code;

@@ -27,6 +27,12 @@ struct Options {
     std::optional<pc::KeyRepeat> keyboard; // default: Pc headless, Game in a window
     std::string tune;                      // module played once by --tune
     std::optional<uint16_t> rate;          // the card's rate for the tune
+    std::string data;                      // folder of the shipped files (--data)
+    std::string home;                      // folder of the user's files (--home)
+    std::string replay;                    // replay file to play back
+    std::string record;                    // replay file written at the end
+    bool nosound = false;                  // no sound at all
+    bool nomusic = false;                  // the music off at the start
 };
 
 // Options from argv, or an error text.
@@ -36,15 +42,19 @@ struct Parsed {
 };
 Parsed parse_command_line(int argc, const char *const *argv);
 
+// The whole of a file; false when it cannot be read.
+bool read_file(const std::string &name, std::string &text);
+
 // Without --max-seconds a headless run other than a match stops this long
 // after its last key.
 constexpr double grace_seconds = 60;
 
 // Powers the virtual PC on, runs `program` on it with the options' script,
-// seed, sound card and time limit, saves the screenshot and the WAV, and
-// returns the exit code: the program's (0 when it returns, dosexit's code
-// otherwise), 0 when the time limit stops it, 1 when the screenshot or the
-// WAV cannot be written, 2 for a script that cannot be read.
+// seed, sound card and time limit, saves the screenshot, the WAV and the
+// replay, and returns the exit code: the program's (0 when it returns,
+// dosexit's code otherwise), 0 when the time limit stops it, 1 when the
+// screenshot, the WAV or the replay cannot be written, 2 for a script that
+// cannot be read.
 int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
 
 } // namespace headless

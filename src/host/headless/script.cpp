@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/headless/keynames.h"
+#include "host/headless/pads.h"
 
 namespace headless {
 namespace {
@@ -27,6 +28,7 @@ std::string_view next_word(std::string_view &s) {
 std::vector<uint8_t> bytes_of(Key key, bool release) {
     std::vector<uint8_t> bytes;
     if (key.extended) bytes.push_back(0xE0);
+    if (key.extra) bytes.push_back(pad_prefix);
     bytes.push_back(static_cast<uint8_t>(key.code | (release ? 0x80 : 0)));
     return bytes;
 }

@@ -13,7 +13,7 @@
 namespace sdl {
 
 int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
-        void (*program)(), void (*shutdown)()) {
+        void (*program)(), void (*shutdown)(), headless::Replay *record) {
     pc::reset();
     headless::set_up_sound(card, std::getenv("BLASTER"));
     pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
@@ -29,6 +29,10 @@ int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::So
         program();
     } catch (const pc::Exit &e) {
         code = e.code;
+    }
+    if (record && host->tape()) {
+        record->script.events = host->tape()->events();
+        if (host->closed()) record->end_ms = static_cast<double>(pc::now()) * 1000 / pc::pit_hz;
     }
     if (host->closed()) code = pc::finish(shutdown, code);
     std::fflush(stdout);

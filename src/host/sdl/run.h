@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/headless/replay.h"
 #include "host/sdl/window.h"
 #include "pc/machine.h"
 
@@ -16,8 +17,9 @@ namespace sdl {
 // which starts at `seed` or at the time of day; the sound card is `card`
 // with the resources of the user's BLASTER. Returns the exit code:
 // the program's (0 when it returns, dosexit's code otherwise), 0 when the
-// window is closed, 1 when no window can be opened.
+// window is closed, 1 when no window can be opened. With `record`, the
+// keys the user typed and the run's length go into it.
 int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
-        void (*program)(), void (*shutdown)() = nullptr);
+        void (*program)(), void (*shutdown)() = nullptr, headless::Replay *record = nullptr);
 
 } // namespace sdl

@@ -40,8 +40,12 @@ Host::Host(const WindowOptions &options) {
     audio_ = std::make_unique<Audio>();
 
     pc::set_key_repeat(options.keyboard);
-    pc::set_pacing(pc::Pacing::RealTime);
+    pc::set_pacing(pc::Pacing::Steady);
     pc::set_host(this);
+    if (options.replay)
+        feeder_.emplace(*options.replay, pc::now());
+    else
+        tape_.emplace(pc::now());
 }
 
 Host::~Host() {
@@ -152,6 +156,11 @@ void Host::sleep_until(Clock::time_point when) {
 }
 
 void Host::handle(const SDL_Event &e) {
+    headless::Pads::Bytes pad_bytes;
+    if (pads_.handle(e, pad_bytes)) {
+        type(pad_bytes.data(), pad_bytes.size());
+        return;
+    }
     switch (e.type) {
     case SDL_QUIT:
         closed_ = true;
@@ -188,9 +197,18 @@ void Host::handle(const SDL_Event &e) {
 void Host::key(SDL_Scancode code, bool down) {
     if (code < 0 || code >= SDL_NUM_SCANCODES || held_[code] == down) return;
     held_[code] = down;
+    if (feeder_ && code == SDL_SCANCODE_ESCAPE && down) { // Esc leaves a replay
+        closed_ = true;
+        throw pc::Exit{0};
+    }
     uint8_t bytes[max_key_bytes];
     int n = set1_bytes(code, down, bytes);
-    for (int i = 0; i < n; ++i) pc::feed_keyboard(bytes[i]);
+    type(bytes, static_cast<std::size_t>(n));
+}
+
+// What the user does reaches the keyboard unless a replay is playing.
+void Host::type(const uint8_t *bytes, std::size_t count) {
+    if (tape_) tape_->type(bytes, count);
 }
 
 // Keys let go of while the window is not looking are not left held.

@@ -8,9 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/headless/feeder.h"
+#include "host/headless/tape.h"
 #include "host/sdl/audio.h"
+#include "host/sdl/gamepads.h"
 #include "host/sdl/scale.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -21,6 +25,10 @@ struct WindowOptions {
     bool fullscreen = false;
     int scale = 1; // window size in multiples of 800 x 600
     pc::KeyRepeat keyboard = pc::KeyRepeat::Game;
+    // Keys to play back at their times; the user's keys are then ignored
+    // but Esc, which ends the run. Without them the user's keys are typed
+    // and kept on a tape.
+    const headless::Script *replay = nullptr;
 };
 
 class Host : public pc::Host {
@@ -47,10 +55,13 @@ class Host : public pc::Host {
 
     SDL_Window *window() const { return window_; }
     const Audio &audio() const { return *audio_; }
+    // The user's keys so far; null when playing back.
+    const headless::KeyTape *tape() const { return tape_ ? &*tape_ : nullptr; }
 
   private:
     void handle(const SDL_Event &e);
     void key(SDL_Scancode code, bool down);
+    void type(const uint8_t *bytes, std::size_t count);
     void release_all();
     void show(int top, int bottom, bool whole);
     void show_if_due();
@@ -74,6 +85,9 @@ class Host : public pc::Host {
     Rows pending_;                      // converted, not yet on the window
     Clock::duration refresh_;           // of the display
     Clock::time_point next_show_{};     // no show before this
+    Gamepads pads_;
+    std::optional<headless::ScriptFeeder> feeder_;
+    std::optional<headless::KeyTape> tape_;
 };
 
 } // namespace sdl

@@ -1,0 +1,223 @@
+#include "host/headless/replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <strings.h>
+#include <vector>
+
+#include "host/headless/tape.h"
+#include "pc/dosfile.h"
+
+namespace headless {
+
+const char *const replay_files[3] = {"tumblox.cfg", "players.cfg", "hiscores.dat"};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char title[] = "# Tumblox replay";
+constexpr int hex_per_line = 32;
+
+bool read_whole(const std::string &path, std::string &out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
+
+// Lines of printable text, each ended by a line feed.
+bool is_text(const std::string &s) {
+    if (!s.empty() && s.back() != '\n') return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= ' ' && c <= '~') || c == '\n' || c == '\r' || c == '\t';
+    });
+}
+
+void put_file(std::string &out, const std::string &name, const std::string &body) {
+    if (is_text(body)) {
+        out += "# file " + name + "\n";
+        for (std::size_t at = 0; at < body.size();) {
+            std::size_t end = body.find('\n', at);
+            out += "# | " + body.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+        return;
+    }
+    out += "# hex " + name + "\n";
+    for (std::size_t at = 0; at < body.size(); at += hex_per_line) {
+        out += "# : ";
+        for (std::size_t i = at; i < std::min(body.size(), at + hex_per_line); ++i) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", static_cast<uint8_t>(body[i]));
+            out += two;
+        }
+        out += "\n";
+    }
+}
+
+bool parse_hex(std::string_view digits, std::string &out) {
+    if (digits.size() % 2) return false;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        unsigned v = 0;
+        auto [end, err] = std::from_chars(digits.data() + i, digits.data() + i + 2, v, 16);
+        if (err != std::errc{} || end != digits.data() + i + 2) return false;
+        out += static_cast<char>(v);
+    }
+    return true;
+}
+
+bool replay_file(std::string_view name) {
+    return std::any_of(std::begin(replay_files), std::end(replay_files),
+                       [name](const char *f) { return name == f; });
+}
+
+template <typename T> bool parse_number(std::string_view s, T &out) {
+    auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return err == std::errc{} && end == s.data() + s.size() && !s.empty();
+}
+
+// One header line into the replay; false when it is not one.
+bool header_line(std::string_view line, Replay &r, std::string *&file, bool &hex) {
+    auto word = [&line](std::string_view w) {
+        if (line.substr(0, w.size()) != w) return false;
+        line.remove_prefix(w.size());
+        return true;
+    };
+    if (word("# seed ")) return parse_number(line, r.seed);
+    if (word("# end ")) {
+        double ms = 0;
+        auto [end, err] = std::from_chars(line.data(), line.data() + line.size(), ms);
+        r.end_ms = ms;
+        return err == std::errc{} && end == line.data() + line.size() && ms >= 0 && ms < 1e12;
+    }
+    if (word("# blaster ")) {
+        r.blaster = std::string(line);
+        return true;
+    }
+    if (line == "# nosound" || line == "# nomusic") {
+        (line == "# nosound" ? r.nosound : r.nomusic) = true;
+        return true;
+    }
+    if (line == "# keyboard game") {
+        r.keyboard = pc::KeyRepeat::Game;
+        return true;
+    }
+    const bool text_file = word("# file ");
+    if (text_file || word("# hex ")) {
+        // Only the game's own files: a name is never a path.
+        if (!replay_file(line)) return false;
+        hex = !text_file;
+        file = &r.files[std::string(line)];
+        return true;
+    }
+    if (word("# | ")) {
+        if (!file || hex) return false;
+        *file += std::string(line) + "\n";
+        return true;
+    }
+    if (word("# : ")) return file && hex && parse_hex(line, *file);
+    return true; // other comments and key lines
+}
+
+} // namespace
+
+Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat keyboard) {
+    Replay r;
+    r.seed = seed;
+    if (const char *blaster = std::getenv("BLASTER")) r.blaster = blaster;
+    r.nosound = nosound;
+    r.nomusic = nomusic;
+    r.keyboard = keyboard;
+    for (const char *name : replay_files) {
+        std::string body;
+        if (read_whole(dospath(name), body)) r.files[name] = body;
+    }
+    return r;
+}
+
+std::string format_replay(const Replay &r) {
+    std::string out = std::string(title) + "\n# seed " + std::to_string(r.seed) + "\n";
+    if (r.end_ms) {
+        char ms[32];
+        auto [end, err] = std::to_chars(ms, ms + sizeof ms, *r.end_ms);
+        out += "# end " + std::string(ms, err == std::errc{} ? end : ms) + "\n";
+    }
+    if (r.blaster) out += "# blaster " + *r.blaster + "\n";
+    if (r.nosound) out += "# nosound\n";
+    if (r.nomusic) out += "# nomusic\n";
+    if (r.keyboard == pc::KeyRepeat::Game) out += "# keyboard game\n";
+    for (const auto &[name, body] : r.files) put_file(out, name, body);
+    for (const KeyEvent &e : r.script.events) out += script_lines(e);
+    return out;
+}
+
+Replay parse_replay(const std::string &text) {
+    Replay r;
+    r.script = parse_script(text);
+    if (!r.script.error.empty()) return r;
+    if (text.rfind(std::string(title) + "\n", 0) != 0) {
+        r.script.error = "not a replay";
+        return r;
+    }
+    std::string *file = nullptr;
+    bool hex = false;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (line.rfind('#', 0) == 0 && !header_line(line, r, file, hex)) {
+            r.script.error = "line " + std::to_string(number) + ": bad replay header";
+            return r;
+        }
+    }
+    return r;
+}
+
+bool keep_replay(const std::string &folder, const std::string &text, std::time_t when) {
+    const fs::path dir = fs::path(folder.empty() ? "." : folder) / "replays";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    char name[32];
+    std::tm local{};
+    localtime_r(&when, &local);
+    std::strftime(name, sizeof name, "%Y%m%d-%H%M%S.tbx", &local);
+    if (!replacefile((dir / name).string(), text.data(), text.size())) return false;
+
+    std::vector<fs::path> kept;
+    for (const auto &entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".tbx") kept.push_back(entry.path());
+    std::sort(kept.begin(), kept.end());
+    for (std::size_t i = 0; i + replays_kept < kept.size(); ++i) fs::remove(kept[i], ec);
+    return true;
+}
+
+std::string replay_folder(const Replay &replay, const std::string &data) {
+    std::string pattern = (fs::temp_directory_path() / "tumblox-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return "";
+    const fs::path dir = pattern;
+    std::error_code ec;
+    bool ok = true;
+    for (const auto &entry : fs::directory_iterator(data.empty() ? "." : data, ec)) {
+        const std::string name = entry.path().filename().string();
+        bool own = std::any_of(std::begin(replay_files), std::end(replay_files),
+                               [&name](const char *f) { return strcasecmp(f, name.c_str()) == 0; });
+        if (!own && entry.is_regular_file()) ok = fs::copy_file(entry.path(), dir / name, ec) && ok;
+    }
+    ok = ok && !ec;
+    for (const auto &[name, body] : replay.files)
+        ok = ok && replacefile((dir / name).string(), body.data(), body.size());
+    if (!ok) {
+        fs::remove_all(dir, ec);
+        return "";
+    }
+    return pattern;
+}
+
+} // namespace headless

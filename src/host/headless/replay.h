@@ -1,0 +1,65 @@
+// Replays: a key script whose header holds what the game started from
+// (the calendar seed and its configuration, roster and high scores), so
+// that typing its keys into a fresh run plays the same game again.
+//
+//   # Tumblox replay
+//   # seed 1765814400
+//   # end 93421.25         the virtual millisecond the run was stopped at
+//                          (time limit, window closed); none when the
+//                          game ended by itself
+//   # blaster A220 I5 D1   the BLASTER variable, when it was set
+//   # nosound              --nosound, --nomusic, when given
+//   # keyboard game        every held key repeated (none: the PC's repeat)
+//   # file players.cfg     a text file, line by line
+//   # | PLAYER 0
+//   # hex hiscores.dat     any other file, 32 bytes a line
+//   # : 0a1b2c...
+//   1200 press 0x39
+//
+// A file of the game's that the header does not list was not there.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "host/headless/script.h"
+#include "pc/machine.h"
+
+namespace headless {
+
+// The files a game's course depends on.
+extern const char *const replay_files[3];
+
+struct Replay {
+    uint32_t seed = 0;
+    std::optional<double> end_ms;
+    std::optional<std::string> blaster;
+    bool nosound = false, nomusic = false;
+    pc::KeyRepeat keyboard = pc::KeyRepeat::Pc; // the repeats come from the keyboard
+    std::map<std::string, std::string> files;   // name -> contents
+    Script script;
+};
+
+// The header of a replay starting now: the seed, the BLASTER variable, the
+// sound options, the key repeat and the game's files as the DOS current
+// directory shows them.
+Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat keyboard);
+
+std::string format_replay(const Replay &replay);
+// The replay in `text`; its script's error (or the header's) when it is not one.
+Replay parse_replay(const std::string &text);
+
+constexpr int replays_kept = 10;
+
+// Writes the replay as <folder>/replays/YYYYMMDD-HHMMSS.tbx (local time of
+// `when`) and removes the oldest beyond replays_kept. False on failure.
+bool keep_replay(const std::string &folder, const std::string &text, std::time_t when);
+
+// A new folder holding the files of `data` with the replay's own files in
+// place of the game's: the one folder a replay runs in. Empty on failure.
+std::string replay_folder(const Replay &replay, const std::string &data);
+
+} // namespace headless

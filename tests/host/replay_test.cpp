@@ -1,0 +1,200 @@
+// Replays: keys typed at whole milliseconds, their script lines, the
+// header, the kept files and the folder a replay runs in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/headless/feeder.h"
+#include "host/headless/replay.h"
+#include "host/headless/tape.h"
+#include "pc/dos.h"
+#include "pc/dosfile.h"
+#include "pc/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::pair<uint64_t, uint8_t>> arrivals; // tick, byte
+void log_key() {
+    arrivals.emplace_back(pc::now(), inportb(0x60));
+    outportb(0x20, 0x20);
+}
+
+void advance(uint64_t ticks) {
+    for (uint64_t end = pc::now() + ticks; pc::now() < end;) inportb(0x80);
+}
+
+TEST(KeyTape, KeysTypedAtAnyTickArriveWhereTheirReplayPutsThem) {
+    pc::reset();
+    setvect(9, log_key);
+    arrivals.clear();
+    std::vector<headless::KeyEvent> typed;
+    {
+        headless::KeyTape tape(pc::now());
+        advance(1500); // 1.26 ms: between two whole milliseconds
+        const uint8_t left[] = {0xE0, 0x4B};
+        tape.type(left, 2);
+        advance(pc::pit_hz / 1000 * 3 + 17);
+        const uint8_t release[] = {0xE0, 0xCB};
+        tape.type(release, 2);
+        advance(pc::pit_hz / 100);
+        typed = tape.events();
+    }
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[0].ms, 2u);
+    EXPECT_EQ(typed[1].ms, 5u);
+    const auto live = arrivals;
+    ASSERT_EQ(live.size(), 4u);
+
+    pc::reset();
+    setvect(9, log_key);
+    arrivals.clear();
+    {
+        headless::ScriptFeeder feeder({typed, ""}, pc::now());
+        advance(pc::pit_hz / 50);
+    }
+    EXPECT_EQ(arrivals, live);
+    pc::reset();
+}
+
+TEST(KeyTape, ScriptLinesTypeTheSameBytes) {
+    const std::vector<std::vector<uint8_t>> cases = {
+        {0x1E},
+        {0x9E},
+        {0xE0, 0x48},
+        {0xE0, 0xC8},
+        {0xE0, 0x2A, 0xE0, 0x37},
+        {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, // Pause
+    };
+    for (const auto &bytes : cases) {
+        headless::Script s = headless::parse_script(headless::script_lines({1234, bytes}));
+        ASSERT_EQ(s.error, "");
+        std::vector<uint8_t> again;
+        for (const auto &e : s.events) {
+            EXPECT_EQ(e.ms, 1234u);
+            again.insert(again.end(), e.bytes.begin(), e.bytes.end());
+        }
+        EXPECT_EQ(again, bytes) << headless::script_lines({1234, bytes});
+    }
+}
+
+headless::Replay sample() {
+    headless::Replay r;
+    r.seed = 4000000000u;
+    r.end_ms = 93421.123456789;
+    r.blaster = "A220 I7 D1 T4";
+    r.nomusic = true;
+    r.keyboard = pc::KeyRepeat::Game;
+    r.files["players.cfg"] = "PLAYER 0\nNAME You\n";
+    r.files["hiscores.dat"] = std::string("\x00\x01\xff text\n", 8) + std::string(40, 'x');
+    r.files["tumblox.cfg"] = "";
+    r.script = headless::parse_script("100 tap Left\n250 press e0 0x48\n");
+    return r;
+}
+
+TEST(Replay, HeaderAndKeysComeBack) {
+    const headless::Replay r = sample();
+    const std::string text = headless::format_replay(r);
+    EXPECT_NE(text.find("# file players.cfg\n# | PLAYER 0\n# | NAME You\n"), std::string::npos);
+    EXPECT_NE(text.find("# hex hiscores.dat\n# : 0001ff"), std::string::npos);
+    headless::Replay back = headless::parse_replay(text);
+    ASSERT_EQ(back.script.error, "");
+    EXPECT_EQ(back.seed, r.seed);
+    EXPECT_EQ(back.end_ms, r.end_ms);
+    EXPECT_EQ(back.blaster, r.blaster);
+    EXPECT_EQ(back.nosound, r.nosound);
+    EXPECT_EQ(back.nomusic, r.nomusic);
+    EXPECT_EQ(back.keyboard, r.keyboard);
+    EXPECT_EQ(back.files, r.files);
+    ASSERT_EQ(back.script.events.size(), r.script.events.size());
+    for (std::size_t i = 0; i < r.script.events.size(); ++i) {
+        EXPECT_EQ(back.script.events[i].ms, r.script.events[i].ms);
+        EXPECT_EQ(back.script.events[i].bytes, r.script.events[i].bytes);
+    }
+    EXPECT_EQ(headless::format_replay(back), text);
+}
+
+TEST(Replay, BadFilesAreRefused) {
+    const std::string good = headless::format_replay(sample());
+    const std::vector<std::string> bad = {
+        "# not a replay\n" + good,
+        good + "# file ../../etc/passwd\n",
+        good + "# hex hiscores.dat\n# : 0g\n",
+        good + "# hex hiscores.dat\n# : 012\n",
+        good + "# file players.cfg\n# : 00\n",
+        "# Tumblox replay\n# seed many\n",
+        "# Tumblox replay\n# | orphan line\n",
+        good + "300 tap NoSuchKey\n",
+    };
+    for (const std::string &text : bad)
+        EXPECT_NE(headless::parse_replay(text).script.error, "") << text.substr(text.size() - 30);
+}
+
+class ReplayFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "replays-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+    static std::string read(const fs::path &p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path root;
+};
+
+TEST_F(ReplayFiles, TheLastTenAreKept) {
+    const std::time_t first = 1765800000;
+    for (int i = 0; i < headless::replays_kept + 2; ++i)
+        ASSERT_TRUE(headless::keep_replay(root.string(), "game " + std::to_string(i), first + i));
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(root / "replays"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(headless::replays_kept));
+    EXPECT_EQ(read(root / "replays" / names.back()), "game 11");
+    EXPECT_EQ(read(root / "replays" / names.front()), "game 2");
+    EXPECT_EQ(names.front().size(), std::string("YYYYMMDD-HHMMSS.tbx").size());
+}
+
+TEST_F(ReplayFiles, TheReplaysFolderHoldsItsOwnGameFiles) {
+    fs::create_directory(root / "data");
+    std::ofstream(root / "data/res800.pcx") << "sheet";
+    std::ofstream(root / "data/TUMBLOX.CFG") << "shipped";
+    std::ofstream(root / "data/hiscores.dat") << "someone else's";
+    headless::Replay r;
+    r.files["tumblox.cfg"] = "recorded";
+    const std::string folder = headless::replay_folder(r, (root / "data").string());
+    ASSERT_NE(folder, "");
+    EXPECT_EQ(read(fs::path(folder) / "res800.pcx"), "sheet");
+    EXPECT_EQ(read(fs::path(folder) / "tumblox.cfg"), "recorded");
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "TUMBLOX.CFG"));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "hiscores.dat"));
+    fs::remove_all(folder);
+}
+
+TEST_F(ReplayFiles, TheHeaderIsWhatTheGameWouldRead) {
+    fs::create_directory(root / "data");
+    std::ofstream(root / "data/players.cfg") << "PLAYER 0\n";
+    pc::set_dosfolders((root / "home").string(), (root / "data").string());
+    unsetenv("BLASTER");
+    const headless::Replay r = headless::start_replay(77, true, false, pc::KeyRepeat::Game);
+    pc::set_dosfolders("", "");
+    EXPECT_EQ(r.seed, 77u);
+    EXPECT_FALSE(r.blaster);
+    EXPECT_TRUE(r.nosound);
+    EXPECT_FALSE(r.nomusic);
+    EXPECT_EQ(r.keyboard, pc::KeyRepeat::Game);
+    ASSERT_EQ(r.files.size(), 1u);
+    EXPECT_EQ(r.files.at("players.cfg"), "PLAYER 0\n");
+}
+
+} // namespace
