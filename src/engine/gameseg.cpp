@@ -386,8 +386,7 @@ void playerturn(PLAYER *p, int slot) {
     specialstep(p);
     p->count--;
     flicker(p);
-    // A period that reached 0 or less still lets the piece fall.
-    if (p->count <= 0 && gravity(p, slot)) {
+    if (p->count == 0 && gravity(p, slot)) {
         lockandscore(p);
         return;
     }

@@ -38,6 +38,13 @@ HISCORE *glork() {
     return newscore("Glork", 0, 0);
 }
 
+// The place of an entry in the table, counted from 1.
+int listposition(const HISCORE *hs) {
+    int pos = 1;
+    for (const HISCORE *e = scores; e != hs; e = e->next) pos++;
+    return pos;
+}
+
 void put(std::string &out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; i++) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
@@ -223,7 +230,9 @@ void endround() {
 
     int filled = 0, ranked = 0;
     bool changed = false;
-    for (PLAYER *p : person) {
+    HISCORE *entered[4] = {};
+    for (int slot = 0; slot < 4; slot++) {
+        PLAYER *p = person[slot];
         if (!p) continue;
         filled++;
         p->computer_accuracy = p->accstore;
@@ -234,12 +243,18 @@ void endround() {
         if (p->controltype != 'H' || !highscoreson || p->tainted) continue;
         HISCORE *hs = newscore(p->name, getscore(p), static_cast<int16_t>(p->rows));
         if (!hs) continue;
-        int pos = insertscore(&scores, hs);
-        if (pos > 100) continue;
-        position(p) = static_cast<uint8_t>(pos);
+        if (insertscore(&scores, hs) > 100) continue;
+        entered[slot] = hs;
         changed = true;
+    }
+    // Every player gets the place held after all of the round's entries,
+    // so of two who rank only one can be first.
+    for (int slot = 0; slot < 4; slot++) {
+        int pos = entered[slot] ? listposition(entered[slot]) : 0;
+        if (pos < 1 || pos > 100) continue;
+        position(person[slot]) = static_cast<uint8_t>(pos);
         ranked++;
-        if (pos == 1 && !slowcomputer) firstplace(p);
+        if (pos == 1 && !slowcomputer) firstplace(person[slot]);
     }
     if (changed) writescores(scores);
 

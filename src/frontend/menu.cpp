@@ -41,19 +41,23 @@ int top() {
     return (maxy - 600) / 2;
 }
 
-void drawtitle() {
+// True when the picture was drawn.
+bool drawtitle() {
     fillscreen(0);
-    pcxput(SET, left(), top(), "title.pcx");
+    return pcxput(SET, left(), top(), "title.pcx") != 0;
 }
 
 void hidekey() {
     drwline(1, 0, left(), top(), left(), top() + 1);
 }
 
-void readlocalkey() {
+// A title that could not be drawn is left as it is on disk: the new key
+// then lasts for this run only.
+void readlocalkey(bool drawn) {
     localkey = static_cast<uint16_t>(getpoint(left(), top()) | getpoint(left(), top() + 1) << 8);
     if (localkey) return;
     localkey = static_cast<uint16_t>(randint(65535) + 1);
+    if (!drawn) return;
     drwpoint(1, localkey & 0xFF, left(), top());
     drwpoint(1, localkey >> 8, left(), top() + 1);
     pcxmake(left(), top(), left() + 799, top() + 599, "title.pcx");
@@ -182,8 +186,7 @@ void mainmenu() {
     bool eyesflag = false;
     bool redrawtitle = true, redrawmenu = true;
 
-    drawtitle();
-    readlocalkey();
+    readlocalkey(drawtitle());
     hidekey();
     for (;;) {
         if (redrawtitle) {

@@ -49,10 +49,10 @@ void greet() {
 
 void highscorenotice() {
     clrscr();
-    cprintf("Notice:  \n\nHigh scores have been deactivated because you have altered game play\n"
-            "options in TUMBLOX.CFG.  If you want to play with high scores enabled,\n"
-            "you need to comment out any game play option settings.\n\n"
-            "Please press any key to continue...\n");
+    cprintf("Notice:  \r\n\r\nHigh scores have been deactivated because you have altered game "
+            "play\r\noptions in TUMBLOX.CFG.  If you want to play with high scores enabled,\r\n"
+            "you need to comment out any game play option settings.\r\n\r\n"
+            "Please press any key to continue...\r\n");
     getch();
 }
 
@@ -71,12 +71,17 @@ void startsound() {
     if (soundtype != 1) InitTimerFunctions();
 }
 
+// Only a whole font file with cell sizes of the format (1..8 by 1..16)
+// replaces the kit's built-in font.
 void loadfont() {
     FILE *f = std::fopen(dospath("tumblox.fon").c_str(), "rb");
     if (!f) return;
-    bool whole = std::fread(&font, sizeof font, 1, f) == 1;
+    Font file;
+    bool whole = std::fread(&file, sizeof file, 1, f) == 1;
     std::fclose(f);
-    if (whole) fontset(&font);
+    if (!whole || file.width < 1 || file.width > 8 || file.height < 1 || file.height > 16) return;
+    font = file;
+    fontset(&font);
 }
 
 void buildpalette() {

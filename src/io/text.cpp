@@ -25,7 +25,7 @@ void fontsize(int *w, int *h) {
 }
 
 const uint8_t *fontblock() {
-    if (!fontpointer) fontpointer = &font;
+    if (!fontpointer) fontpointer = fontinuse();
     return reinterpret_cast<const uint8_t *>(fontpointer);
 }
 

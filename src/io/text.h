@@ -4,8 +4,8 @@
 
 #include "kit/kit.h"
 
-extern Font font; // the game font as loaded at start-up
-extern const Font *fontpointer;
+extern Font font;               // the game font as loaded at start-up
+extern const Font *fontpointer; // the font installed in the kit
 
 void print(PixelMode pmode, int color, int x, int y, const char *s, ...)
     __attribute__((format(printf, 5, 6)));

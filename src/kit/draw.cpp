@@ -5,6 +5,7 @@
 
 #include "kit/kit.h"
 #include "kit/raster.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ void drwpoint(PixelMode mode, int colour, int x, int y) {
 int getpoint(int x, int y) {
     const kit::Surface s = kit::surface();
     if (x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
-    return s.pixels[static_cast<std::size_t>(y) * s.width + x];
+    const std::size_t offset = static_cast<std::size_t>(y) * s.width + x;
+    pc::vga_read(offset);
+    return s.pixels[offset];
 }
 
 // Bresenham: step along the major axis; the minor offset at step i is
@@ -122,5 +125,5 @@ void fillpage(int colour) {
     if (s.width == 0) return;
     std::fill(s.pixels, s.pixels + static_cast<std::size_t>(s.width) * s.height,
               static_cast<uint8_t>(colour));
-    kit::touch(0, s.height - 1);
+    kit::touch(0, 0, s.width - 1, s.height - 1);
 }

@@ -89,9 +89,11 @@ void palchgauto(const RGB *from, const RGB *to, int first, int last, int speed);
 // Fonts. fontset copies the font into the kit (sizes over 8 x 16 are cut);
 // drwstring draws opaque text in it with its top-left at (x, y): every cell
 // is filled, ink in fc and the rest in bc (XOR mode XORs both). A built-in
-// 8 x 16 font is in use until fontset is called.
+// 8 x 16 font is in use until fontset is called; fontinuse is the kit's
+// copy of the font in use, which follows later fontset calls.
 void fontset(const Font *font);
 void fontgetinfo(int *width, int *height);
+const Font *fontinuse();
 void drwstring(PixelMode mode, int fc, int bc, const char *text, int x, int y);
 
 // No pointer is ever shown; these exist for the programs that call them.

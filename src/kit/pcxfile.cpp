@@ -17,7 +17,7 @@ namespace {
 constexpr long max_file = 128 + 2L * (pcx::max_side + 1) * pcx::max_side + 769;
 
 bool read_file(const char *name, std::vector<uint8_t> &bytes) {
-    std::FILE *f = std::fopen(name, "rb");
+    std::FILE *f = std::fopen(dospath(name).c_str(), "rb");
     if (f == nullptr) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;

@@ -50,7 +50,8 @@ void fill_box(PixelMode mode, uint8_t colour, long long x1, long long y1, long l
     const int n = static_cast<int>(right - left + 1);
     for (long long row = top; row <= bottom; ++row)
         fill_run(s.pixels + row * s.width + left, n, colour, mode);
-    touch(static_cast<int>(top), static_cast<int>(bottom));
+    touch(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+          static_cast<int>(bottom));
 }
 
 void blit(PixelMode mode, long long x, long long y, int w, int h, const uint8_t *src, int stride,
@@ -76,7 +77,7 @@ void blit(PixelMode mode, long long x, long long y, int w, int h, const uint8_t 
             for (int i = 0; i < n; ++i) to[i] ^= from[i] == t ? 0 : from[i];
         }
     }
-    touch(static_cast<int>(y1), static_cast<int>(y2));
+    touch(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2));
 }
 
 void grab(long long x, long long y, int w, int h, uint8_t *dst) {

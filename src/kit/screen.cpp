@@ -35,8 +35,11 @@ void set_text() {
     pc::vga_set_mode(pc::VideoMode::Text);
 }
 
-void touch(int y1, int y2) {
+void touch(int x1, int y1, int x2, int y2) {
+    const uint64_t w = static_cast<uint64_t>(surface().width);
     pc::vga_touch(y1, y2);
+    pc::vga_written(y1 * w + static_cast<uint64_t>(x1), y2 * w + static_cast<uint64_t>(x2),
+                    static_cast<uint64_t>(x2 - x1 + 1) * static_cast<uint64_t>(y2 - y1 + 1));
 }
 
 void dac_write(int first, int count, const RGB *entries) {

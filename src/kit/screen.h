@@ -22,8 +22,9 @@ Surface surface();
 bool set_graphics(int width, int height);
 void set_text();
 
-// Rows y1..y2 of the framebuffer were written.
-void touch(int y1, int y2);
+// The rectangle (x1, y1) to (x2, y2), corners inclusive and on the
+// screen, was written row by row.
+void touch(int x1, int y1, int x2, int y2);
 
 // DAC entries first .. first + count - 1, three 6-bit components each.
 void dac_write(int first, int count, const RGB *entries);

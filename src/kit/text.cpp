@@ -26,6 +26,10 @@ void fontgetinfo(int *width, int *height) {
     if (height) *height = installed.height;
 }
 
+const Font *fontinuse() {
+    return &installed;
+}
+
 // Renders the text into one picture, ink fc on bc, and puts it as a block.
 void drwstring(PixelMode mode, int fc, int bc, const char *text, int x, int y) {
     if (text == nullptr) return;

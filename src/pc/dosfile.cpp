@@ -1,11 +1,14 @@
 #include "pc/dosfile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +32,36 @@ std::string matchcase(const std::string &folder, const std::string &component) {
     }
     closedir(dir);
     return found;
+}
+
+// The file a name stands for: a symbolic link is followed to its end,
+// even when that file does not exist yet.
+std::string linktarget(std::string path) {
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) break;
+        link.resize(static_cast<std::size_t>(n));
+        const std::size_t slash = path.rfind('/');
+        path =
+            link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
+// A file that may be written: the user may write it and it is not marked
+// read-only (which the superuser's access would ignore).
+bool writable(const std::string &path, const struct stat &st) {
+    return access(path.c_str(), W_OK) == 0 && (st.st_mode & 0222) != 0;
+}
+
+// The permissions a newly created file gets.
+mode_t newfilemode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 // `path` (with '/' separators) under `base`, its components matched
@@ -94,12 +127,34 @@ std::string doswritepath(const char *name) {
 }
 
 bool replacefile(const std::string &name, const void *data, std::size_t size) {
-    const std::string temp = name + ".tmp";
-    std::FILE *f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), name.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    const std::string target = linktarget(name);
+    struct stat old;
+    const bool existed = stat(target.c_str(), &old) == 0;
+    if (existed && !writable(target, old)) return false;
+
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string temp = (slash == std::string::npos ? "" : folder) + ".tumblox-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, existed ? old.st_mode & 07777 : newfilemode()) == 0;
+    const char *bytes = static_cast<const char *>(data);
+    for (std::size_t done = 0; ok && done < size;) {
+        const ssize_t n = write(fd, bytes + done, size - done);
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
 }

@@ -29,7 +29,10 @@ std::string dospath(const char *name);
 // folder, which is created when missing.
 std::string doswritepath(const char *name);
 
-// Writes `size` bytes to `name` through "<name>.tmp" renamed over it, so the
-// old file stays whole until the new one is complete. False on any failure,
-// which leaves no temporary file behind.
+// Writes `size` bytes to `name` through a temporary file of its own in the
+// same folder, flushed to disk and renamed over it, so the old file stays
+// whole until the new one is complete and two writers never mix. A
+// symbolic link is followed and its target replaced; a file that may not
+// be written is left as it is. False on any failure, which leaves no
+// temporary file behind.
 bool replacefile(const std::string &name, const void *data, std::size_t size);

@@ -18,6 +18,7 @@ uint16_t text[text_columns * text_rows];
 int cursor_column = 0, cursor_row = 0;
 
 uint8_t dac[256 * 3];
+uint8_t picture_dac[256 * 3];    // the DAC as the last graphics mode left it
 int dac_write = 0, dac_read = 0; // entry * 3 + component
 uint8_t dac_mask = 0xFF;
 
@@ -25,6 +26,23 @@ uint32_t xrgb[256];
 bool xrgb_stale = true;
 
 int dirty_lo = 1, dirty_hi = 0; // empty when lo > hi
+
+// Video memory time not yet spent, in ns times pit_hz; the window shown.
+uint64_t debt = 0;
+uint64_t bank = 0;
+constexpr uint64_t ns_per_s = 1'000'000'000;
+
+void spend(uint64_t ns) {
+    debt += ns * pit_hz;
+    const uint64_t ticks = debt / ns_per_s;
+    debt %= ns_per_s;
+    if (ticks) detail::yield(static_cast<uint32_t>(ticks));
+}
+
+// Window moves needed to reach an offset: 0 or 1.
+uint64_t banks_to(uint64_t offset) {
+    return offset / vga_bank_bytes != bank ? 1 : 0;
+}
 
 // Retrace: the first 1/20 of every 1/70 s frame (about 0.7 ms).
 constexpr uint32_t refresh_hz = 70;
@@ -102,6 +120,7 @@ uint8_t status_in(uint16_t) {
 } // namespace
 
 void vga_set_mode(VideoMode m) {
+    if (mode != VideoMode::Text) std::memcpy(picture_dac, dac, sizeof dac);
     mode = m;
     if (m == VideoMode::Svga800 || m == VideoMode::Svga1024) {
         width = m == VideoMode::Svga800 ? 800 : 1024;
@@ -120,7 +139,7 @@ VideoMode vga_mode() {
 }
 
 Framebuffer vga_framebuffer() {
-    return {width ? pixels : nullptr, width, height};
+    return {width ? pixels : nullptr, width, height, mode == VideoMode::Text ? picture_dac : dac};
 }
 
 void vga_touch(int y1, int y2) {
@@ -135,6 +154,17 @@ void vga_touch(int y1, int y2) {
         dirty_lo = std::min(dirty_lo, y1);
         dirty_hi = std::max(dirty_hi, y2);
     }
+}
+
+void vga_written(uint64_t first, uint64_t last, uint64_t pixels) {
+    spend(pixels * vga_pixel_ns +
+          (banks_to(first) + last / vga_bank_bytes - first / vga_bank_bytes) * vga_bank_ns);
+    bank = last / vga_bank_bytes;
+}
+
+void vga_read(uint64_t offset) {
+    spend(banks_to(offset) * vga_bank_ns);
+    bank = offset / vga_bank_bytes;
 }
 
 uint16_t *vga_text() {
@@ -192,6 +222,8 @@ void vga_to_xrgb(int y1, int y2, uint32_t *out, std::size_t pitch) {
 namespace detail {
 void reset_vga() {
     width = height = 0;
+    debt = 0;
+    bank = 0;
     dac_write = dac_read = 0;
     dac_mask = 0xFF;
     vga_set_mode(VideoMode::Text);

@@ -17,11 +17,14 @@ void vga_set_mode(VideoMode mode);
 VideoMode vga_mode();
 
 // The framebuffer of the current graphics mode, or of the last one while
-// in text mode; null with size 0 before any graphics mode.
+// in text mode; null with size 0 before any graphics mode. Its palette is
+// the DAC in a graphics mode and, in text mode, the DAC as it stood when
+// the last graphics mode ended.
 struct Framebuffer {
     uint8_t *pixels; // width * height bytes, row by row
     int width;
     int height;
+    const uint8_t *palette; // 256 entries of three 6-bit components
 };
 Framebuffer vga_framebuffer();
 
@@ -29,6 +32,19 @@ Framebuffer vga_framebuffer();
 // after drawing straight into the framebuffer. In text mode rows are the
 // 25 text rows.
 void vga_touch(int y1, int y2);
+
+// Video memory costs bus time as on a fast machine of the period with a
+// banked SVGA card: every pixel written costs `vga_pixel_ns` (byte writes
+// over a local bus, 4 MB/s), and an access outside the 64 KiB window the
+// card shows first moves the window, a video BIOS call of `vga_bank_ns`.
+// The kit reports the framebuffer offsets it goes through, in order: a
+// write from offset first to last of `pixels` pixels, or a read. The time
+// passes as at a port access.
+constexpr uint64_t vga_pixel_ns = 250;
+constexpr uint64_t vga_bank_ns = 10'000;
+constexpr uint64_t vga_bank_bytes = 65536;
+void vga_written(uint64_t first, uint64_t last, uint64_t pixels);
+void vga_read(uint64_t offset);
 
 // The text screen: 80 x 25 cells, character in the low byte, attribute
 // (foreground, background << 4, blink << 7) in the high byte; the cursor.

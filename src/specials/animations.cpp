@@ -398,7 +398,7 @@ void fadegridanimation(PLAYER *p) {
     int y = std::max<int>(d[0], 0);
     for (; y < d[0] + 4 && y < maxy; y++) {
         if (!blkget(left, y, right, y, strip)) continue;
-        const int pixels = strip->width * strip->height;
+        const int pixels = std::min(strip->width * strip->height, grid_width * p->bw + 9);
         for (int i = 0; i < pixels; i++) strip->data[i] = bwfade[strip->data[i]];
         blkput(SET, left, y, strip);
     }

@@ -183,6 +183,8 @@ TEST_F(Search, DropTimingByPlan) {
         {"stack above half", 5, 0, 0, 10, 0, 0, 10000, -1, 2, 0},
         {"clearing above half", 5, 1, 0, 10, 0, 0, 10000, -1, 10, 0},
         {"clearing above a third", 5, 1, 0, 6, 0, 0, 10000, -1, 2, 0},
+        {"stack at half exactly", 5, 0, 0, 11, 0, 0, 10000, -1, 10, 0},
+        {"clearing at a third exactly", 5, 1, 0, 7, 0, 0, 10000, -1, 10, 0},
         {"level 8 leaves a clear to gravity", 8, 1, 0, 20, 0, 0, 10000, -1, 1000, 0},
         {"level 7 does not", 7, 1, 0, 20, 0, 0, 10000, -1, 10, 0},
         {"four rows drop at once", 8, 4, 0, 20, 0, 0, 10000, -1, 2, 0},

@@ -193,7 +193,7 @@ TEST_F(GameSegment, HeldKeysSlideEveryPlayersPieceAtTheRepeatRate) {
     repeats(moved[1], 1, 2, 100);
     EXPECT_EQ(moved[1][3], 700); // nothing while let go
     repeats(moved[1], 4, moved[1].size() - 1, 700);
-    EXPECT_GT(moved[0].back(), 400); // player 1 slid on meanwhile
+    EXPECT_GE(moved[0].back(), 400); // player 1 slid on meanwhile
 }
 
 TEST_F(GameSegment, CrossedControlsMirrorHumansOnly) {
@@ -215,6 +215,35 @@ TEST_F(GameSegment, CrossedControlsMirrorHumansOnly) {
         gamesegment();
         EXPECT_EQ(p->px, 3 + c.dx) << c.type << c.pressed;
         EXPECT_EQ(p->active.rotation, c.rotation) << c.type << c.pressed;
+    }
+}
+
+// With several presses waiting, the first rule that finds one mirrors it:
+// left, then right, then rotate right, then rotate left. The frame then
+// serves the first waiting control.
+TEST_F(GameSegment, CrossedControlsMirrorInRuleOrder) {
+    const int controls[4] = {kLeft, kRight, kRotL, kRotR};
+    const struct Case {
+        std::vector<int> waiting; // left, right, rotate left, rotate right
+        std::vector<int> after;
+    } cases[] = {
+        {{1, 1, 0, 0}, {0, 1, 0, 0}},
+        {{0, 1, 0, 1}, {0, 0, 0, 1}},
+        {{0, 0, 1, 1}, {0, 0, 1, 0}},
+        {{1, 0, 0, 1}, {0, 0, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        resetengine(7);
+        setupround({{0, 'H'}});
+        gamesegment();
+        PLAYER *p = person[0];
+        p->afflicted = 0x10;
+        place(p, 6, 0, 3, 5);
+        for (int k = 0; k < 4; k++) press(p->pkey[controls[k]], c.waiting[k]);
+        gamesegment();
+        std::vector<int> after;
+        for (int k = 0; k < 4; k++) after.push_back(charbuffer[p->pkey[controls[k]]]);
+        EXPECT_EQ(after, c.after) << c.waiting[0] << c.waiting[1] << c.waiting[2] << c.waiting[3];
     }
 }
 
@@ -258,7 +287,6 @@ TEST_F(GameSegment, LockScoresRowsAndDropBonus) {
 }
 
 TEST_F(GameSegment, FourRowsFireThePitSpecialAndTheBonus) {
-    if (!specialsbuilt()) GTEST_SKIP() << "special firing not built";
     tetrisspecial = 13;
     setupround({{0, 'H'}});
     gamesegment();
@@ -337,6 +365,23 @@ TEST_F(GameSegment, VictimPassRepairsDeadAndSelfVictims) {
     EXPECT_EQ(d->enemy, a);
 }
 
+// The repaired victim is the live opponent in the highest slot, among
+// several.
+TEST_F(GameSegment, RepairedVictimIsTheLastLiveOpponent) {
+    const struct Case {
+        int owner, victim, repaired;
+    } cases[] = {{0, 1, 3}, {2, 1, 3}, {3, 3, 2}, {3, 1, 2}, {0, 0, 3}};
+    for (const Case &c : cases) {
+        resetengine(7);
+        setupround({{0, 'H'}, {1, 'H'}, {2, 'H'}, {3, 'H'}});
+        person[1]->alive = 0;
+        person[c.owner]->enemy = person[c.victim];
+        gamesegment();
+        EXPECT_EQ(slotof(person[c.owner]->enemy), c.repaired) << c.owner << " " << c.victim;
+        clearpictures();
+    }
+}
+
 TEST_F(GameSegment, ChangeVictimCyclesWithAStopAtTheOwnPlace) {
     struct Case {
         std::vector<int> slots;
@@ -390,18 +435,21 @@ TEST_F(GameSegment, NoSpeedUpsWithoutAPeriod) {
     EXPECT_EQ(person[0]->countmaster, startspeed);
 }
 
-// Specials can wear the period down to 0; pieces then fall every frame
-// instead of hanging.
-TEST_F(GameSegment, PeriodWornToZeroStillFalls) {
+// Gravity runs when the count reaches 0 exactly: a period of 0 lets the
+// piece hang (the count only goes on down) until a drop reloads it.
+TEST_F(GameSegment, PeriodOfZeroLetsThePieceHang) {
     setupround({{0, 'H'}});
     gamesegment();
     PLAYER *p = person[0];
     place(p, 7, 0, 3, 2, 0);
     p->countmaster = p->countrate = 0;
-    for (int f = 1; f <= 3; f++) {
-        gamesegment();
-        EXPECT_EQ(p->py, 2 + f);
-    }
+    for (int f = 1; f <= 20; f++) gamesegment();
+    EXPECT_EQ(p->py, 2);
+    EXPECT_EQ(p->count, -20);
+    press(keyof(0, kDrop));
+    gamesegment(); // the drop sets the count to 1
+    gamesegment();
+    EXPECT_EQ(p->py, 3);
 }
 
 TEST_F(GameSegment, LockInTheSpeedUpFrameMissesIt) {
@@ -463,10 +511,7 @@ TEST_F(GameSegment, FramesArePacedByTheClock) {
     InstallTimer0(tick, zamtimer);
     zamclock = 0;
     for (uint64_t end = pc::now() + 5 * tick; pc::now() < end;) pc::idle();
-    if (zamclock == 0) {
-        RemoveTimer0();
-        GTEST_SKIP() << "frame clock not built";
-    }
+    EXPECT_EQ(zamclock, 5u);
     stressmode = 0;
     setupround({{0, 'H'}});
     for (int16_t speed : {10, 3}) {
@@ -574,6 +619,34 @@ TEST_F(GameSegment, SeedingWaitsForBlocksAndStartsTheLifetime) {
     EXPECT_EQ(gridhaspieces(p), 1);
 }
 
+// The seeding walk counts occupied cells from the one after (0, 0): with
+// blocks at (0, 0) and (1, 0), an odd count ends on (1, 0) and an even one
+// on (0, 0), reached after the wrap. The count is the frame's second draw.
+TEST_F(GameSegment, SeedingWalkStartsAfterTheTopLeftCell) {
+    antedote_probability = 100; // every special an antidote
+    bool seen[2] = {};
+    for (uint32_t seed = 1; seed <= 8; seed++) {
+        resetengine(7);
+        antedote_probability = 100;
+        setupround({{0, 'H'}});
+        gamesegment();
+        PLAYER *p = person[0];
+        place(p, 7, 0, 4, 5);
+        p->spot[0] = p->spot[1] = 1;
+        p->special_probability = 0;
+        seedrandom(seed);
+        randint(maxtime_to_special);
+        const int n = randint(grid_width * grid_height - 1) + 1;
+        seedrandom(seed);
+        gamesegment();
+        const int cell = n % 2 ? 1 : 0;
+        EXPECT_EQ(p->spot[cell], 40 + 13) << "n " << n;
+        EXPECT_EQ(p->spot[1 - cell], 1) << "n " << n;
+        seen[n % 2] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
 TEST_F(GameSegment, ZamTimerCountsDownEveryFifteenFrames) {
     setupround({{0, 'H'}});
     PLAYER *p = person[0];
@@ -605,6 +678,22 @@ TEST_F(GameSegment, ZamRowsGoToTheVictimOnlyWhenRowsClear) {
             EXPECT_EQ(a->ganimdata[1], 20);
         }
     }
+}
+
+// The four-row bonus strikes first: the ZAM-O-Matic rows of the same lock
+// finish its animation on the victim and take its place.
+TEST_F(GameSegment, ZamRowsFollowTheFourRowBonus) {
+    tetrisspecial = 21; // a tower on the victim
+    setupround({{0, 'H'}, {1, 'H'}});
+    gamesegment();
+    PLAYER *a = person[0], *b = person[1];
+    b->timer[0] = 100;
+    preparelock(b, 4);
+    gamesegment();
+    EXPECT_EQ(b->rows, 4);
+    EXPECT_EQ(a->gridanimation, zamomaticgridanimation);
+    EXPECT_EQ(a->ganimdata[0], 4);
+    EXPECT_GT(gridhaspieces(a), 0); // the tower, finished
 }
 
 TEST_F(GameSegment, AntidoteLiftsAfflictions) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "engine/precision.h"
 #include "support/players.h"
@@ -46,6 +47,28 @@ TEST_F(Pieces, RotationsWrapBothWays) {
     pc.rotation = 3;
     rotatepieceright(&pc);
     EXPECT_EQ(pc.rotation, 0);
+}
+
+// The 28 rotations, cell by cell as (x, y) in the 5 x 5 frame.
+TEST_F(Pieces, TableHoldsEveryRotation) {
+    const char *const rotations[8][4] = {
+        {"", "", "", ""},
+        {"21222324", "02122232", "20212223", "12223242"}, // I
+        {"11122223", "21311222", "21223233", "22321323"}, // S
+        {"31223223", "12222333", "21122213", "11212232"}, // Z
+        {"21221323", "11122232", "21312223", "12223233"}, // J
+        {"21222333", "12223213", "11212223", "31122232"}, // L
+        {"12223223", "21122223", "21122232", "21223223"}, // T
+        {"11211222", "11211222", "11211222", "11211222"}, // O
+    };
+    for (int r = 0; r < 4; r++)
+        for (int k = 0; k < 8; k++) EXPECT_EQ(piecedata[0][r][k], -1);
+    for (int t = 1; t <= 7; t++)
+        for (int r = 0; r < 4; r++) {
+            std::string cells;
+            for (int k = 0; k < 8; k++) cells += static_cast<char>('0' + piecedata[t][r][k]);
+            EXPECT_EQ(cells, rotations[t][r]) << "type " << t << " rotation " << r;
+        }
 }
 
 // Every rotation of every piece holds four distinct cells in the 5 x 5 frame.
@@ -164,7 +187,6 @@ TEST_F(Pieces, FullAndEmptyPitCounts) {
 
 // Only Antidote (13) adds to the firing player's antidotes without a victim.
 TEST_F(Pieces, FourRowsWithThreeSpecialsFireTheRightmostOfTheLowest) {
-    if (!specialsbuilt()) GTEST_SKIP() << "special firing not built";
     struct Case {
         char upper;
         const char *lowest;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "pc/dosfile.h"
 #include "scratchdir.h"
@@ -19,6 +24,75 @@ TEST_F(DosPath, BackslashesAndCase) {
     EXPECT_EQ(dospath("./tunes\\song.mod"), "./Tunes/Song.MOD");
     EXPECT_EQ(dospath("tunes\\missing.mod"), "Tunes/missing.mod");
     EXPECT_EQ(dospath("nowhere\\song.mod"), "nowhere/song.mod");
+}
+
+using ReplaceFile = ScratchDir;
+
+std::vector<std::string> folder(const std::string &path) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(path))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool save(const std::string &name, const std::string &text) {
+    return replacefile(name, text.data(), text.size());
+}
+
+TEST_F(ReplaceFile, WritesWholeKeepsModeAndLeavesNothingBehind) {
+    ASSERT_TRUE(save("new.cfg", "one"));
+    EXPECT_EQ(readfile("new.cfg"), "one");
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(std::filesystem::status("new.cfg").permissions(),
+              static_cast<std::filesystem::perms>(0666 & ~mask));
+
+    chmod("new.cfg", 0640);
+    ASSERT_TRUE(save("new.cfg", "two"));
+    EXPECT_EQ(readfile("new.cfg"), "two");
+    EXPECT_EQ(std::filesystem::status("new.cfg").permissions(),
+              static_cast<std::filesystem::perms>(0640));
+    EXPECT_EQ(folder("."), std::vector<std::string>{"new.cfg"});
+
+    EXPECT_FALSE(save("nowhere/new.cfg", "x"));
+}
+
+// Another copy of the game may be writing beside us: its temporary file
+// is not ours to touch.
+TEST_F(ReplaceFile, TemporaryFileIsUniqueToTheSave) {
+    writefile("players.cfg.tmp", "another writer's half");
+    writefile(".tumblox-000000", "another writer's half");
+    ASSERT_TRUE(save("players.cfg", "whole\n"));
+    EXPECT_EQ(readfile("players.cfg"), "whole\n");
+    EXPECT_EQ(readfile("players.cfg.tmp"), "another writer's half");
+    EXPECT_EQ(readfile(".tumblox-000000"), "another writer's half");
+    EXPECT_EQ(folder(".").size(), 3u);
+}
+
+TEST_F(ReplaceFile, ReadOnlyFileIsLeftAlone) {
+    writefile("hiscores.dat", "old");
+    chmod("hiscores.dat", 0444);
+    EXPECT_FALSE(save("hiscores.dat", "new"));
+    EXPECT_EQ(readfile("hiscores.dat"), "old");
+    EXPECT_EQ(folder("."), std::vector<std::string>{"hiscores.dat"});
+}
+
+// A link is followed, also to a file not made yet, and stays a link.
+TEST_F(ReplaceFile, SymbolicLinkTargetIsReplaced) {
+    std::filesystem::create_directory("real");
+    writefile("real/title.pcx", "old");
+    std::filesystem::create_symlink("real/title.pcx", "title.pcx");
+    std::filesystem::create_symlink("title.pcx", "chain.pcx");
+    std::filesystem::create_symlink("real/later.cfg", "later.cfg");
+    ASSERT_TRUE(save("chain.pcx", "new"));
+    ASSERT_TRUE(save("later.cfg", "made"));
+    EXPECT_TRUE(std::filesystem::is_symlink("title.pcx"));
+    EXPECT_TRUE(std::filesystem::is_symlink("chain.pcx"));
+    EXPECT_TRUE(std::filesystem::is_symlink("later.cfg"));
+    EXPECT_EQ(readfile("real/title.pcx"), "new");
+    EXPECT_EQ(readfile("real/later.cfg"), "made");
+    EXPECT_EQ(folder("real"), (std::vector<std::string>{"later.cfg", "title.pcx"}));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/records.h"
@@ -73,6 +75,24 @@ TEST_F(HiScores, HashIsFixedAndSensitive) {
     EXPECT_NE(h, hihash("Ann", 1234, 13, 77));
     EXPECT_NE(h, hihash("Ann", 1234, 12, 78));
     EXPECT_NE(hihash(nullptr, 5, 5, 5), hihash("", 5, 5, 6));
+}
+
+// A table written by the game as it stands (hiscores.dat beside this
+// test) reads back whole: the check values of stored files never change.
+TEST_F(HiScores, StoredTableReadsBackWhole) {
+    std::filesystem::copy_file(std::filesystem::path(TUMBLOX_TEST_DIR) / "hiscores.dat",
+                               "hiscores.dat");
+    HISCORE *hs = readscores();
+    std::vector<std::tuple<std::string, int32_t, int16_t>> read;
+    for (HISCORE *e = hs; e; e = e->next) read.emplace_back(e->name, e->score, e->rows);
+    freelist(hs);
+    EXPECT_EQ(read, (std::vector<std::tuple<std::string, int32_t, int16_t>>{
+                        {"A long name 12345", 2147483647, 32767},
+                        {"Ann", 123456, 78},
+                        {"Bob", 5000, -3},
+                        {"Zed", 0, 0},
+                        {"Neg", -5, -32768},
+                    }));
 }
 
 TEST_F(HiScores, WriteAndReadBack) {
@@ -199,6 +219,50 @@ TEST_F(RoundEnd, FirstPlaceWritesTheWebScore) {
     std::string web = readfile("webscore.txt");
     EXPECT_EQ(web.rfind("High Score information.\nEnter this at ", 0), 0u);
     EXPECT_NE(web.find("\nScore: 4321\nRows: 70000\nValidation code: "), std::string::npos);
+}
+
+// Places are those after all of the round's entries: one first place,
+// one first-place box, one web score.
+TEST_F(RoundEnd, HumansWhoRankInOneRoundGetTheirFinalPlaces) {
+    stressmode = 1;
+    const struct Case {
+        std::vector<int32_t> humans; // slot by slot
+        int32_t top;                 // the table's first place before
+        std::vector<int> places;
+        int32_t webscore; // 0: none written
+    } cases[] = {
+        {{500, 900}, 0, {2, 1}, 900},          {{900, 500}, 0, {1, 2}, 900},
+        {{300, 600, 900}, 0, {3, 2, 1}, 900},  {{600, 900, 300}, 0, {2, 1, 3}, 900},
+        {{300, 600, 900}, 1000, {4, 3, 2}, 0}, {{700, 700}, 0, {1, 2}, 700},
+    };
+    for (const Case &c : cases) {
+        freelist(scores);
+        scores = newscore("Top", c.top, 0);
+        std::remove("webscore.txt");
+        for (PLAYER *&p : person) {
+            delete p;
+            p = nullptr;
+        }
+        for (std::size_t i = 0; i < c.humans.size(); i++)
+            add(static_cast<int>(i), 'H', c.humans[i], "H");
+        // Keys for every box there may be.
+        for (int i = 1; i <= 4; i++)
+            pc::schedule(pc::now() + 5 * i * uint64_t{pc::pit_hz}, [] {
+                pc::feed_keyboard(0x39);
+                pc::feed_keyboard(0xB9);
+            });
+        endround();
+        std::vector<int> places;
+        for (std::size_t i = 0; i < c.humans.size(); i++) places.push_back(person[i]->dummtdata[5]);
+        EXPECT_EQ(places, c.places) << c.humans.size() << " humans from " << c.humans[0];
+        std::string web = readfile("webscore.txt");
+        if (c.webscore) {
+            EXPECT_NE(web.find("\nScore: " + std::to_string(c.webscore) + "\n"), std::string::npos)
+                << web;
+        } else {
+            EXPECT_EQ(web, "");
+        }
+    }
 }
 
 TEST_F(RoundEnd, StressModeTwoEndsTheGame) {

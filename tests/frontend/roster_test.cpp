@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -118,7 +119,7 @@ TEST_F(Roster, TruncatedOrBinaryFiles) {
 
 TEST_F(Roster, ASaveThatCannotBeWrittenKeepsTheOldFile) {
     writefile("players.cfg", "PLAYER 0\nNAME Old\n");
-    std::filesystem::create_directory("players.cfg.tmp"); // blocks the new file
+    chmod("players.cfg", 0444);
     person[0] = newplayer(0);
     writeplayerconfig();
     EXPECT_EQ(readfile("players.cfg"), "PLAYER 0\nNAME Old\n");

@@ -226,6 +226,69 @@ TEST_F(Menu, KeyWrittenIntoTheTitleOnce) {
     }
 }
 
+// The title is found by its name in any case and its key is saved back
+// into the same file.
+TEST_F(Menu, TitleInCapitalsReadAndKeyedInPlace) {
+    pcx::Image title = screens::readpcx("title.pcx");
+    std::filesystem::remove("title.pcx");
+    for (uint8_t low : {0x34, 0x00}) {
+        title.pixels[0] = low;
+        title.pixels[800] = low ? 0x12 : 0;
+        std::vector<uint8_t> bytes = pcx::encode(title);
+        writefile("TITLE.PCX", std::string(bytes.begin(), bytes.end()));
+        resetmenu();
+        ASSERT_TRUE(drive({"Up", "Enter"}, mainmenu));
+        EXPECT_FALSE(std::filesystem::exists("title.pcx"));
+        pcx::Image saved = screens::readpcx("TITLE.PCX");
+        EXPECT_EQ(saved.pixels[0] | saved.pixels[800] << 8, localkey);
+        if (low) {
+            EXPECT_EQ(localkey, 0x1234);
+        }
+        EXPECT_EQ(getpoint(400, 300), title.pixels[300 * 800 + 400]); // drawn
+    }
+}
+
+// A title that cannot be drawn is never overwritten: the key is for this
+// run only.
+TEST_F(Menu, UnreadableTitleKeptAsItIs) {
+    const std::string whole = readfile("title.pcx");
+    const struct Case {
+        const char *name;
+        std::string bytes; // empty: no file at all
+        bool present;
+    } cases[] = {
+        {"missing", "", false},
+        {"empty", "", true},
+        {"another format", std::string("\x89PNG\r\n\x1a\n") + garbage(7, 3000), true},
+        {"truncated", whole.substr(0, whole.size() / 2), true},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove("title.pcx");
+        if (c.present) writefile("title.pcx", c.bytes);
+        resetmenu();
+        ASSERT_TRUE(drive({"Up", "Enter"}, mainmenu)) << c.name;
+        EXPECT_NE(localkey, 0) << c.name;
+        EXPECT_EQ(std::filesystem::exists("title.pcx"), c.present) << c.name;
+        if (c.present) {
+            EXPECT_EQ(readfile("title.pcx"), c.bytes) << c.name;
+        }
+    }
+}
+
+// Drawing costs video memory time, so the dots, paced only by their own
+// drawing, trickle: pixels taken from the title per virtual second.
+TEST_F(Menu, DotsTrickle) {
+    pcx::Image title = screens::readpcx("title.pcx");
+    const uint64_t start = pc::now();
+    ASSERT_TRUE(drive({"+h", "+a", "+i", "+l", "~2000", "Enter"}, mainmenu));
+    const double seconds = static_cast<double>(pc::now() - start) / pc::pit_hz;
+    int taken = 0;
+    for (int y = 2; y < 135; y++)
+        for (int x = 0; x < 800; x++) taken += getpoint(x, y) != title.pixels[y * 800 + x];
+    EXPECT_GT(taken / seconds, 2000);
+    EXPECT_LT(taken / seconds, 8000);
+}
+
 class HiRes : public Menu {
   protected:
     void SetUp() override {

@@ -78,18 +78,18 @@ struct Picture {
 
 const Picture firstpictures[] = {
     // The cleared menu box.
-    {2000, "menu", 0xb197e7c8b838ef1, {{5, 590, 0}}},
+    {2000, "menu", 0x1e5b3df09fa695, {{5, 590, 0}}},
     // The line under the headings, colour 180.
-    {3000, "roster", 0xd7d20e2f819fc856, {{240, 278, 180}}},
-    {5500, "player-editor", 0x4af9e9eb1546170d, {}},
+    {3000, "roster", 0x53e54f85a1017a44, {{240, 278, 180}}},
+    {5500, "player-editor", 0x672efb51b2d32b8c, {}},
     {7500, "instructions", 0x54659fc521702ff9, {}},
     // Inside the about box: its background.
     {10500, "about", 0x8b81d62549ef6952, {{495, 485, 43}}},
-    {15000, "game", 0xa0e26a6762b78584, {}},
+    {15000, "game", 0xa469f400c4704fe1, {}},
     // First-place box from (149, 199), background colour 2.
-    {41500, "first-place", 0x7ac00ac7c81c9434, {{640, 390, 2}}},
+    {41500, "first-place", 0x1f97babe211c870f, {{640, 390, 2}}},
     // Results box of 12 lines from (99, 179), background colour 6.
-    {73000, "results", 0xc61d05841db51ed7, {{690, 410, 6}}},
+    {73000, "results", 0x7bbda42fa0e8569a, {{690, 410, 6}}},
 };
 
 // Second run: HIGH SCORES, then QUIT.
@@ -108,7 +108,7 @@ const char *const secondrun = R"(500 tap Enter
 
 const Picture secondpictures[] = {
     // The line under the heading, colour 35.
-    {3500, "highscores", 0x188dee9d821c0f44, {{200, 265, 35}}},
+    {3500, "highscores", 0x71d3f168b3e769b0, {{200, 265, 35}}},
 };
 
 // Appends the rounds: drops every half second, Esc to end each round, a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "frontend/hiscore.h"
 #include "frontend/setup.h"
 #include "io/frameclock.h"
+#include "io/text.h"
+#include "kit/kit.h"
 #include "kit/pcx.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -51,6 +55,7 @@ class Setup : public ScratchDir {
             scores = next;
         }
         pc::reset();
+        kit::reset();
         resetrecords();
         resetconfig();
         resettimer();
@@ -150,6 +155,18 @@ TEST_F(Setup, BackgroundsZeroToNineFromRowsFourAndFiveTheRestFromSixAndSeven) {
     EXPECT_EQ(bgrnd[18], nullptr);
 }
 
+// The speed test puts 120 blocks of 9 x 6 pixels down the left edge: it
+// measures the video memory's cost, 6480 pixels and seven window moves,
+// and finds this machine fast.
+TEST_F(Setup, SpeedTestMeasuresVideoMemory) {
+    ASSERT_EQ(run(), -1) << printed;
+    EXPECT_EQ(slowcomputer, 0);
+    const double ns = 6480 * pc::vga_pixel_ns + 7 * pc::vga_bank_ns;
+    const int ticks = speedtest();
+    EXPECT_GE(ticks, static_cast<int>(ns * pc::pit_hz / 1e9));
+    EXPECT_LE(ticks, static_cast<int>((ns + pc::vga_bank_ns) * pc::pit_hz / 1e9) + 20);
+}
+
 TEST_F(Setup, SlowWhenTheAverageCountIsAbove4500) {
     EXPECT_EQ(isslow(4500 * 5), 0);
     EXPECT_EQ(isslow(4500 * 5 + 4), 0); // still 4500 on average
@@ -157,10 +174,84 @@ TEST_F(Setup, SlowWhenTheAverageCountIsAbove4500) {
     EXPECT_EQ(isslow(0), 0);
 }
 
+// The text screen as the notice leaves it, lines from column 1.
+TEST_F(Setup, HighScoreNoticeLinesStartInColumnOne) {
+    pc::feed_keyboard(0x1C); // the notice's key
+    pc::feed_keyboard(0x9C);
+    ASSERT_EQ(run("PCSOUND\nSTARTSPEED 50\n"), -1) << printed;
+    const char *const rows[] = {
+        "Notice:",
+        "",
+        "High scores have been deactivated because you have altered game play",
+        "options in TUMBLOX.CFG.  If you want to play with high scores enabled,",
+        "you need to comment out any game play option settings.",
+        "",
+        "Please press any key to continue...",
+    };
+    for (int row = 0; row < 7; row++) {
+        std::string line;
+        for (int x = 0; x < pc::text_columns; x++)
+            line += static_cast<char>(pc::vga_text()[row * pc::text_columns + x] & 0xFF);
+        EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), rows[row]) << row;
+    }
+}
+
+TEST_F(Setup, SheetFoundByItsNameInAnyCase) {
+    std::filesystem::rename("res800.pcx", "RES800.PCX");
+    ASSERT_EQ(run(), -1) << printed;
+    EXPECT_EQ(shape[5]->data[0], cellcolour(5));
+}
+
 TEST_F(Setup, MissingSheetAndFontAreTolerated) {
     std::remove("res800.pcx");
     ASSERT_EQ(run(), -1) << printed;
     EXPECT_EQ(shape[5]->data[0], 0); // cut from the blank screen
+}
+
+// Text is drawn in the font installed in the kit: the font file's when it
+// is whole and its cell size fits the format, else the built-in one.
+TEST_F(Setup, FontFileInstalledOnlyWhenWholeAndSound) {
+    Font good{};
+    good.width = 6;
+    good.height = 10;
+    std::memset(good.data + 16 * 'A', 0xFC, 16);
+    std::string whole(reinterpret_cast<const char *>(&good), sizeof good);
+    std::string zerowidth = whole;
+    zerowidth[0] = 0;
+    std::string toohigh = whole;
+    toohigh[1] = 17;
+    struct Case {
+        const char *name;
+        std::string file; // empty: no file
+        int width, height;
+    } cases[] = {
+        {"missing", "", 8, 16},
+        {"whole", whole, 6, 10},
+        {"short", whole.substr(0, 2000), 8, 16},
+        {"zero width", zerowidth, 8, 16},
+        {"taller than a glyph", toohigh, 8, 16},
+    };
+    for (const Case &c : cases) {
+        fresh();
+        std::remove("tumblox.fon");
+        if (!c.file.empty()) writefile("tumblox.fon", c.file);
+        ASSERT_EQ(run(), -1) << printed;
+        int w = 0, h = 0;
+        fontgetinfo(&w, &h);
+        EXPECT_EQ(w, c.width) << c.name;
+        EXPECT_EQ(h, c.height) << c.name;
+
+        // print draws the installed font's 'A' with ink.
+        fillpage(0);
+        print(1, 15, 0, 0, "A");
+        int ink = 0;
+        for (int y = 0; y < 18; y++)
+            for (int x = 0; x < 8; x++) ink += getpoint(x, y) == 15;
+        EXPECT_GT(ink, 0) << c.name;
+        if (c.width == 6) {
+            EXPECT_EQ(ink, 6 * 10) << c.name;
+        }
+    }
 }
 
 // Raising the heap limit step by step meets every out-of-memory exit in

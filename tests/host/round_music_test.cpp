@@ -67,7 +67,8 @@ TEST(RoundMusic, HeardFromTheFirstFrameToTheFade) {
     const std::vector<double> level = loudness("round.wav", 44100);
     ASSERT_GE(level.size(), 140u);
     for (int t = 0; t < 30; t++) EXPECT_LT(level[t], 300) << "before the round, at " << t;
-    int first = 30;
+    // The menu's click at 3 s fills the tenth at 30; the round's music follows.
+    int first = 31;
     while (first < 40 && level[first] < 1000) first++;
     EXPECT_LT(first, 34) << "the music starts with the round";
     for (int t = first; t < 100; t++) EXPECT_GT(level[t], 1000) << "in play, at " << t;

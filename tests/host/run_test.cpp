@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/headless/run.h"
+#include "host/headless/script.h"
 #include "kit/pcx.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -43,6 +44,12 @@ void draw_and_return() {
     pc::vga_framebuffer().pixels[800 * 10 + 20] = 5;
     outportb(0x3C8, 5);
     for (uint8_t v : {63, 0, 21}) outportb(0x3C9, v);
+}
+
+// The same, then back to the text mode and its own palette.
+void draw_and_leave_graphics() {
+    draw_and_return();
+    pc::vga_set_mode(pc::VideoMode::Text);
 }
 
 uint32_t seen_time;
@@ -149,25 +156,35 @@ TEST(Run, UnreadableOrBadScriptIsRefused) {
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
     o.script = write_temp("bad.txt", "100 tap nosuchkey\n");
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    o.script = testing::TempDir(); // a folder
+    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    o.script = "/dev/zero"; // endless
+    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    o.script = write_temp("long.txt", std::string(headless::max_script_bytes + 1, '\n'));
+    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    o.script = write_temp("longest.txt", std::string(headless::max_script_bytes, '\n'));
+    EXPECT_EQ(headless::run(o, draw_and_return), 0);
 }
 
 TEST(Run, ScreenshotIsThePictureWithItsPalette) {
-    headless::Options o;
-    o.screenshot = testing::TempDir() + "shot.pcx";
-    std::remove(o.screenshot.c_str());
-    ASSERT_EQ(headless::run(o, draw_and_return), 0);
-    std::ifstream in(o.screenshot, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    pcx::Image image;
-    ASSERT_TRUE(pcx::decode(bytes.data(), bytes.size(), image));
-    EXPECT_EQ(image.width, 800);
-    EXPECT_EQ(image.height, 600);
-    EXPECT_EQ(image.pixels[800 * 10 + 20], 5);
-    EXPECT_EQ(image.pixels[800 * 10 + 21], 0);
-    EXPECT_EQ(image.palette[15], 255);
-    EXPECT_EQ(image.palette[16], 0);
-    EXPECT_EQ(image.palette[17], 85);
+    for (void (*program)() : {draw_and_return, draw_and_leave_graphics}) {
+        headless::Options o;
+        o.screenshot = testing::TempDir() + "shot.pcx";
+        std::remove(o.screenshot.c_str());
+        ASSERT_EQ(headless::run(o, program), 0);
+        std::ifstream in(o.screenshot, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        pcx::Image image;
+        ASSERT_TRUE(pcx::decode(bytes.data(), bytes.size(), image));
+        EXPECT_EQ(image.width, 800);
+        EXPECT_EQ(image.height, 600);
+        EXPECT_EQ(image.pixels[800 * 10 + 20], 5);
+        EXPECT_EQ(image.pixels[800 * 10 + 21], 0);
+        EXPECT_EQ(image.palette[15], 255);
+        EXPECT_EQ(image.palette[16], 0);
+        EXPECT_EQ(image.palette[17], 85);
+    }
 }
 
 TEST(Run, ScreenshotWithoutGraphicsFails) {

@@ -74,11 +74,18 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"100\n", "line 1: expected press, release or tap, not ''"},
         {"# ok\n100 press Foo\n", "line 2: unknown key 'Foo'"},
         {"100 press 0x9C\n", "line 1: unknown key '0x9C'"},
+        // Times the virtual clock cannot hold, and long bad words cut short.
+        {"999999999999 tap a\n", ""},
+        {"1000000000000 tap a\n", "line 1: time '1000000000000' beyond 999999999999 ms"},
+        {"15460126010709 press a\n", "line 1: time '15460126010709' beyond 999999999999 ms"},
+        {"99999999999999999999999 tap a\n", "line 1: bad time '99999999999999999999999'"},
+        {"100 tap kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\n",
+         "line 1: unknown key 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...'"},
     };
     for (const Case &c : cases) {
         headless::Script s = parse_script(c.text);
         EXPECT_EQ(s.error, c.error) << c.text;
-        EXPECT_TRUE(s.events.empty()) << c.text;
+        EXPECT_EQ(s.events.empty(), !s.error.empty()) << c.text;
     }
 }
 

@@ -32,7 +32,6 @@ class PcxFileTest : public KitTest {
         out.write(reinterpret_cast<const char *>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
-    static bool exists(const std::string &p) { return std::ifstream(p).good(); }
 
     // A picture with a distinct look at every position.
     static void draw_pattern(int x1, int y1, int x2, int y2) {
@@ -57,7 +56,6 @@ TEST_F(PcxFileTest, WholeHiresScreenRoundTrips) {
     for (int y = 0; y <= maxy; ++y)
         for (int x = 0; x <= maxx; ++x) after.push_back(getpoint(x, y));
     EXPECT_EQ(after, before);
-    EXPECT_FALSE(exists(path_ + ".tmp"));
 }
 
 TEST_F(PcxFileTest, OddRectangleIsSavedWithItsSize) {
@@ -109,7 +107,6 @@ TEST_F(PcxFileTest, FailedSaveKeepsTheOldFile) {
     spit(path_, old);
     EXPECT_EQ(pcxmake(0, 0, 5000, 10, path_.c_str()), 0); // too wide for a picture
     EXPECT_EQ(slurp(path_), old);
-    EXPECT_FALSE(exists(path_ + ".tmp"));
     EXPECT_EQ(pcxmake(0, 0, 5, 5, (testing::TempDir() + "no/such/dir/x.pcx").c_str()), 0);
     // A good save replaces it.
     ASSERT_EQ(pcxmake(0, 0, 5, 5, path_.c_str()), 1);

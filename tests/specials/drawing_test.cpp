@@ -73,12 +73,14 @@ TEST_F(DrawingTest, DeathFadeTurnsThePlayersColumnGreyOnce) {
     start(a, fadegridanimation, 0);
     a.ganimdata[9] = 5000;
     EXPECT_EQ(runtoend(a), 150);
+    // The strip read runs to gridx + 194; its first 10 * 19 + 9 pixels
+    // turn grey.
     const int left = a.gridx - 5, right = a.gridx + 190 + 4;
     for (int y : {0, 1, 300, maxy - 1}) {
         EXPECT_EQ(getpoint(left, y), 100 / 16) << y;
-        EXPECT_EQ(getpoint(right, y), 100 / 16) << y;
+        EXPECT_EQ(getpoint(right - 1, y), 100 / 16) << y;
         EXPECT_EQ(getpoint(left - 1, y), 100) << y;
-        EXPECT_EQ(getpoint(right + 1, y), 100) << y;
+        EXPECT_EQ(getpoint(right, y), 100) << y;
     }
 }
 

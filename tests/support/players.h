@@ -135,12 +135,4 @@ inline void press(int code, int times = 1) {
     charbuffer[code] = static_cast<uint8_t>(charbuffer[code] + times);
 }
 
-// Whether special firing is built: Antidote (13) fired with no victim
-// gives the firing player an antidote.
-inline bool specialsbuilt() {
-    PLAYER probe{};
-    activatespecial(13, &probe);
-    return probe.antedotes == 1;
-}
-
 } // namespace testplayers

@@ -79,8 +79,22 @@ uint32_t number_option(const std::string &option, const char *text, uint32_t lo,
     return value;
 }
 
-// The last graphics picture with the DAC palette, written beside the
-// target and renamed over it.
+// A key script: an error text when it cannot be read or is too long.
+std::string read_script(const std::string &name, std::string &text) {
+    std::FILE *f = std::fopen(name.c_str(), "rb");
+    if (!f) return "cannot read " + name;
+    text.resize(max_script_bytes + 1);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    const bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) return "cannot read " + name;
+    if (text.size() > max_script_bytes)
+        return name + ": longer than " + std::to_string(max_script_bytes) + " bytes";
+    return {};
+}
+
+// The last graphics picture with its palette, written beside the target
+// and renamed over it.
 bool save_screenshot(const std::string &name) {
     pc::Framebuffer fb = pc::vga_framebuffer();
     if (!fb.pixels) {
@@ -91,8 +105,7 @@ bool save_screenshot(const std::string &name) {
     image.width = fb.width;
     image.height = fb.height;
     image.pixels.assign(fb.pixels, fb.pixels + static_cast<std::size_t>(fb.width) * fb.height);
-    const uint8_t *dac = pc::vga_dac();
-    for (int i = 0; i < 768; ++i) image.palette[i] = pc::dac_8bit(dac[i]);
+    for (int i = 0; i < 768; ++i) image.palette[i] = pc::dac_8bit(fb.palette[i]);
     std::vector<uint8_t> bytes = pcx::encode(image);
     bool ok = !bytes.empty() && replacefile(name, bytes.data(), bytes.size());
     if (!ok) std::fprintf(stderr, "tumblox: cannot write %s\n", name.c_str());
@@ -211,8 +224,8 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     Script script;
     if (!options.script.empty()) {
         std::string text;
-        if (!read_file(options.script, text)) {
-            std::fprintf(stderr, "tumblox: cannot read %s\n", options.script.c_str());
+        if (std::string error = read_script(options.script, text); !error.empty()) {
+            std::fprintf(stderr, "tumblox: %s\n", error.c_str());
             return 2;
         }
         script = parse_script(text);

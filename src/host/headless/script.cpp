@@ -33,6 +33,14 @@ std::vector<uint8_t> bytes_of(Key key, bool release) {
     return bytes;
 }
 
+// A word of the script as an error message shows it: quoted, and cut
+// when long.
+std::string quote(std::string_view word) {
+    constexpr std::size_t shown = 40;
+    if (word.size() <= shown) return "'" + std::string(word) + "'";
+    return "'" + std::string(word.substr(0, shown)) + "...'";
+}
+
 // One line into events; an error text when it is not one.
 std::string parse_line(std::string_view line, std::vector<KeyEvent> &events) {
     line = trim(line.substr(0, line.find('#')));
@@ -40,14 +48,14 @@ std::string parse_line(std::string_view line, std::vector<KeyEvent> &events) {
     std::string_view time = next_word(line);
     uint64_t ms = 0;
     auto [end, err] = std::from_chars(time.data(), time.data() + time.size(), ms);
-    if (err != std::errc{} || end != time.data() + time.size())
-        return "bad time '" + std::string(time) + "'";
+    if (err != std::errc{} || end != time.data() + time.size()) return "bad time " + quote(time);
+    if (ms > max_ms) return "time " + quote(time) + " beyond " + std::to_string(max_ms) + " ms";
     std::string_view action = next_word(line);
     if (action != "press" && action != "release" && action != "tap")
-        return "expected press, release or tap, not '" + std::string(action) + "'";
+        return "expected press, release or tap, not " + quote(action);
     if (line.empty()) return "no key";
     auto key = key_by_name(line);
-    if (!key) return "unknown key '" + std::string(line) + "'";
+    if (!key) return "unknown key " + quote(line);
     if (action != "release") events.push_back({ms, bytes_of(*key, false)});
     if (action == "release") events.push_back({ms, bytes_of(*key, true)});
     if (action == "tap") events.push_back({ms + tap_ms, bytes_of(*key, true)});

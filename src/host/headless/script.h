@@ -8,6 +8,7 @@
 // release. Lines may come in any order; equal times keep the file's order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@
 namespace headless {
 
 constexpr uint32_t tap_ms = 50;
+// The latest time a line may name (about 31 years), so that every event
+// time, a tap's release too, stays within the virtual clock's range.
+constexpr uint64_t max_ms = 999'999'999'999;
+// The longest script read.
+constexpr std::size_t max_script_bytes = 1 << 20;
 
 // Bytes the keyboard sends at one moment.
 struct KeyEvent {
