@@ -20,12 +20,17 @@
 // A command the DSP version does not know is ignored, parameters and all.
 //
 // Output pulls one byte a sample period through the card's DMA channel and
-// holds it on the DAC until the next. When a block's last byte has played
-// its period, the card raises its IRQ (unless the interrupt is still
-// unacknowledged: the line is already high) and either stops (single-cycle)
-// or goes on with the next block. A channel that does not grant the
+// holds it on the DAC until the next. The transfer of a block's last byte
+// (the DMA count running out) raises the card's IRQ (unless the interrupt
+// is still unacknowledged: the line is already high); the card then goes
+// on with the next block a period later, or stops (single-cycle) while the
+// last byte plays its period. A single-cycle block started within that
+// period follows on at the period's end, so that a driver answering the
+// interrupt in time plays without a gap. A channel that does not grant the
 // transfer stalls the output. High-speed mode does not lock the DSP's
 // commands as some cards did: 0xD0 stops it too.
+#include <algorithm>
+
 #include "pc/audio.h"
 #include "pc/dos.h"
 #include "pc/internal.h"
@@ -73,6 +78,7 @@ uint32_t block_bytes = 0; // bytes in a block
 uint32_t block_left = 0;  // bytes of the block still to fetch
 uint64_t start = 0;       // time of period 0 at the current rate
 uint64_t period = 0;      // periods since start
+uint64_t follow_on = 0;   // end of a finished single-cycle block's last period
 
 uint64_t period_time(uint64_t n) {
     return start + n * (256 - time_constant) * pit_hz / 1000000;
@@ -121,36 +127,37 @@ void next_period();
 
 void stop_output() {
     playing = false;
+    follow_on = 0;
     cancel(next_period);
 }
 
 void start_output(uint32_t bytes, bool looping) {
+    const uint64_t at = std::max(detail::time, follow_on);
     stop_output();
     playing = true;
     auto_init = looping;
     block_bytes = block_left = bytes;
-    start = detail::time;
+    start = at;
     period = 0;
     schedule(start, next_period);
 }
 
-// One sample period: the block that ended with the last one interrupts,
-// then the next byte comes through DMA onto the DAC.
+// One sample period: the next byte comes through DMA onto the DAC; the
+// block's last byte interrupts.
 void next_period() {
-    uint64_t now = period_time(period);
-    if (block_left == 0) {
-        raise_card_irq();
-        if (!auto_init) {
-            playing = false;
-            return;
-        }
-        block_left = block_bytes;
-    }
     uint8_t byte;
     if (detail::dma_read(card.dma, byte)) {
         dac = byte ^ sign_flip;
-        output_level(now);
-        --block_left;
+        output_level(period_time(period));
+        if (--block_left == 0) {
+            raise_card_irq();
+            if (!auto_init) {
+                playing = false;
+                follow_on = period_time(period + 1);
+                return;
+            }
+            block_left = block_bytes;
+        }
     }
     schedule(period_time(++period), next_period);
 }

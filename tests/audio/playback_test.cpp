@@ -79,26 +79,23 @@ TEST_P(Playback, SixtySecondsOfTheSignalWithoutGapOrRepeat) {
     while (first < played.size() && played[first] != signal(0)) first++;
     ASSERT_LT(first, played.size());
     size_t count = played.size() - first;
-    // Everything but the halves still in the buffers at the stop; a
-    // single-cycle card holds its last byte while the next block starts.
-    uint32_t expected = 60u * 22222 - 4 * dma_bufferlen;
-    if (GetParam().version < 0x200) expected -= expected / 100;
+    // Everything but the halves still in the buffers at the stop.
+    const uint32_t expected = 60u * 22222 - 4 * dma_bufferlen;
     EXPECT_GT(count, expected);
     EXPECT_LE(count, mixed);
     for (size_t i = 0; i + 1 < count; i++)
         ASSERT_EQ(played[first + i], signal(static_cast<uint32_t>(i))) << "byte " << i;
 }
 
-// The card interrupts once a half's last byte has played its period, when
-// the next half's first byte is already fetched. The unreversed order that
-// 2.xx cards get by default refills that half as it starts, so its first
-// byte would come from two interrupts earlier: 2.01 plays reversed here.
+// Each version in the order the driver chooses for it, and 2.01 also in
+// the reversed order of the later cards.
 INSTANTIATE_TEST_SUITE_P(Dsp, Playback,
-                         ::testing::Values(Dsp{0x105, -1}, Dsp{0x201, 1}, Dsp{0x302, -1},
-                                           Dsp{0x405, -1}),
+                         ::testing::Values(Dsp{0x105, -1}, Dsp{0x201, -1}, Dsp{0x201, 1},
+                                           Dsp{0x302, -1}, Dsp{0x405, -1}),
                          [](const auto &info) {
-                             char name[8];
-                             std::snprintf(name, sizeof name, "v%03X", info.param.version);
+                             char name[16];
+                             std::snprintf(name, sizeof name, "v%03X%s", info.param.version,
+                                           info.param.forceflipflop == 1 ? "reversed" : "");
                              return std::string(name);
                          });
 

@@ -201,7 +201,8 @@ class Playback : public Card {
     static double ticks(int n) { return n * 90.0 * pc::pit_hz / 1e6; }
 };
 
-// Auto-initialise: an interrupt at the end of every block, N/R apart.
+// Auto-initialise: an interrupt as each block's last byte is taken, N/R
+// apart.
 TEST_F(Playback, AutoInitialiseInterruptsEveryBlock) {
     uint8_t *b = test_buffer(128);
     dma_program(1, 0x58, far2linear(b), 127);
@@ -213,7 +214,7 @@ TEST_F(Playback, AutoInitialiseInterruptsEveryBlock) {
     run_for(static_cast<uint64_t>(ticks(64 * 10)) + 100);
     ASSERT_EQ(interrupts, 10);
     for (int i = 0; i < 10; ++i)
-        EXPECT_NEAR(static_cast<double>(interrupt_times[i] - start), ticks(64 * (i + 1)), 3);
+        EXPECT_NEAR(static_cast<double>(interrupt_times[i] - start), ticks(64 * (i + 1) - 1), 3);
 }
 
 TEST_F(Playback, NewRateWhilePlaying) {
@@ -225,7 +226,7 @@ TEST_F(Playback, NewRateWhilePlaying) {
     for (uint8_t byte : {0x40, 256 - 45}) dsp_write(byte); // 22222 Hz
     run_for(static_cast<uint64_t>(ticks(32)));
     ASSERT_EQ(interrupts, 3);
-    EXPECT_NEAR(static_cast<double>(interrupt_times[0] - start), ticks(32), 3);
+    EXPECT_NEAR(static_cast<double>(interrupt_times[0] - start), ticks(31), 3);
     EXPECT_NEAR(static_cast<double>(interrupt_times[2] - interrupt_times[1]), ticks(16), 3);
 }
 
@@ -238,9 +239,30 @@ TEST_F(Playback, SingleCycleStopsAfterOneBlock) {
     uint64_t start = pc::now() - 1; // the last parameter's write
     run_for(static_cast<uint64_t>(ticks(500)));
     ASSERT_EQ(interrupts, 1);
-    EXPECT_NEAR(static_cast<double>(interrupt_times[0] - start), ticks(50), 3);
+    EXPECT_NEAR(static_cast<double>(interrupt_times[0] - start), ticks(49), 3);
     outportb(0x0C, 0);
     EXPECT_EQ(inportb(0x03) | inportb(0x03) << 8, 49); // DMA count: 50 bytes taken
+}
+
+// A block started while the last one's final byte still plays follows on
+// at the end of that byte's period, as a driver answering its interrupt
+// in time expects; started later, it begins at once.
+TEST_F(Playback, SingleCycleBlockFollowsOnWithoutAGap) {
+    uint8_t *b = test_buffer(100);
+    dma_program(1, 0x48, far2linear(b), 99);
+    for (uint8_t byte : {0x14, 15, 0}) dsp_write(byte);
+    const uint64_t start = pc::now() - 1;
+    run_for(static_cast<uint64_t>(ticks(15) + ticks(1) / 2));
+    ASSERT_EQ(interrupts, 1);
+    for (uint8_t byte : {0x14, 15, 0}) dsp_write(byte);
+    run_for(static_cast<uint64_t>(ticks(40)));
+    ASSERT_EQ(interrupts, 2);
+    EXPECT_NEAR(static_cast<double>(interrupt_times[1] - start), ticks(31), 3);
+    const uint64_t late = pc::now();
+    for (uint8_t byte : {0x14, 15, 0}) dsp_write(byte);
+    run_for(static_cast<uint64_t>(ticks(40)));
+    ASSERT_EQ(interrupts, 3);
+    EXPECT_NEAR(static_cast<double>(interrupt_times[2] - late), ticks(15), 5);
 }
 
 TEST_F(Playback, HighSpeedAndFourXxCommandsLoopToo) {
