@@ -60,13 +60,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     try {
-        std::vector<uint8_t> bytes = fileio::read(argv[1]);
-        pcx::Image s;
-        if (!pcx::decode(bytes.data(), bytes.size(), s) || s.width < sheet::columns * sheet::cell ||
-            s.height < sheet::rows * sheet::cell) {
-            std::fprintf(stderr, "make_icons: %s is not a sprite sheet\n", argv[1]);
-            return 1;
-        }
+        const pcx::Image s = sheet::read(argv[1]);
         const pcx::Image icon = compose(s);
         for (int size : sizes)
             fileio::write(std::string(argv[2]) + "/tumblox-" + std::to_string(size) + ".png",

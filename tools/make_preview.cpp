@@ -29,13 +29,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     try {
-        std::vector<uint8_t> bytes = fileio::read(argv[1]);
-        pcx::Image s;
-        if (!pcx::decode(bytes.data(), bytes.size(), s) || s.width < sheet::columns * sheet::cell ||
-            s.height < sheet::rows * sheet::cell) {
-            std::fprintf(stderr, "make_preview: %s is not a sprite sheet\n", argv[1]);
-            return 1;
-        }
+        const pcx::Image s = sheet::read(argv[1]);
         const int pw = pit_columns * sheet::cell, ph = pit_rows * sheet::cell;
         art::Canvas out(6 * (pw + gap) + gap, 3 * (ph + gap) + gap, 0);
         for (int set = 0; set < 18; ++set) {

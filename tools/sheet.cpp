@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "fileio.h"
 #include "icons.h"
 #include "tiles.h"
 
@@ -165,6 +167,15 @@ void put_cell(const pcx::Image &s, Canvas &out, int n, int x, int y) {
             uint8_t p = s.pixels[(cell_y(n) + j) * s.width + cell_x(n) + i];
             if (p != art::clear) out.set(x + i, y + j, p);
         }
+}
+
+pcx::Image read(const std::string &path) {
+    const std::vector<uint8_t> bytes = fileio::read(path);
+    pcx::Image s;
+    if (!pcx::decode(bytes.data(), bytes.size(), s) || s.width < columns * cell ||
+        s.height < rows * cell)
+        throw std::runtime_error(path + " is not a sprite sheet");
+    return s;
 }
 
 } // namespace sheet

@@ -1,6 +1,8 @@
 // The sprite sheet: 20 cells of 19 x 19 per row, 11 rows.
 #pragma once
 
+#include <string>
+
 #include "art.h"
 #include "kit/pcx.h"
 
@@ -21,6 +23,9 @@ constexpr int cell_y(int n) {
 const art::BlockLook &piece_look(int colour);
 
 art::Canvas draw();
+
+// Reads a drawn sheet from a PCX file; throws when it is none.
+pcx::Image read(const std::string &path);
 
 // Puts cell n of a drawn sheet at (x, y); its clear pixels let the canvas
 // show through, as the game draws blocks over a pit's background.

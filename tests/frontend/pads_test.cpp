@@ -69,15 +69,7 @@ class PadGame : public screens::Screens {
         std::filesystem::copy_file(screens::datadir() / "title.pcx", "title.pcx",
                                    std::filesystem::copy_options::overwrite_existing);
 
-        resetrecords();
-        resetconfig();
-        resetmenu();
-        resetegg();
-        resetkbd();
-        resetgamesegment();
-        resetpieces();
-        resettimer();
-        resetframeclock();
+        screens::resetprogram();
         probe = Probe{};
         headless::Options options;
         options.script = "keys.txt";

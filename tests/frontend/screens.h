@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/timer.h"
+#include "engine/gameseg.h"
+#include "engine/pieces.h"
 #include "engine/records.h"
 #include "frontend/config.h"
 #include "frontend/egg.h"
@@ -22,6 +25,7 @@
 #include "frontend/roster.h"
 #include "frontend/setup.h"
 #include "host/headless/headless.h"
+#include "io/frameclock.h"
 #include "io/kbd.h"
 #include "kit/pcx.h"
 #include "pc/dos.h"
@@ -33,6 +37,19 @@ namespace screens {
 
 inline std::filesystem::path datadir() {
     return TUMBLOX_DATA_DIR;
+}
+
+// The program's modules as before its first run.
+inline void resetprogram() {
+    resetrecords();
+    resetconfig();
+    resetmenu();
+    resetegg();
+    resetkbd();
+    resetgamesegment();
+    resetpieces();
+    resettimer();
+    resetframeclock();
 }
 
 // Key names as in key scripts; "+x" is x with the left shift held, and

@@ -174,15 +174,7 @@ class Session : public screens::Screens {
     // One run of the program; returns its exit code and keeps its text.
     int run(const std::string &keys, const Picture *list, std::size_t count) {
         writefile("keys.txt", keys);
-        resetrecords();
-        resetconfig();
-        resetmenu();
-        resetegg();
-        resetkbd();
-        resetgamesegment();
-        resetpieces();
-        resettimer();
-        resetframeclock();
+        screens::resetprogram();
         freescores();
         pictures = list;
         picturecount = count;
