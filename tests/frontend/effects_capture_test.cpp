@@ -101,7 +101,8 @@ class EffectsCapture : public screens::Screens {
         size_t first = static_cast<size_t>(from * audio_rate),
                n = static_cast<size_t>(seconds * audio_rate);
         double sum = 0;
-        for (size_t i = first; i < first + n && i < s.size(); i++) sum += static_cast<double>(s[i]) * s[i];
+        for (size_t i = first; i < first + n && i < s.size(); i++)
+            sum += static_cast<double>(s[i]) * s[i];
         return std::sqrt(sum / n);
     }
 };
