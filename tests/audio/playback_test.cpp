@@ -7,19 +7,9 @@
 #include "driver_fixture.h"
 #include "pc/audio.h"
 #include "pc/host.h"
+#include "support/capture.h"
 
 namespace {
-
-// Keeps every sample of the audio out.
-class Capture : public pc::Host {
-  public:
-    void present(int, int) override {}
-    void poll_input() override {}
-    void audio_out(const int16_t *samples, std::size_t count) override {
-        this->samples.insert(this->samples.end(), samples, samples + count);
-    }
-    std::vector<int16_t> samples;
-};
 
 // A ramp whose neighbouring samples always differ, so that every byte the
 // card plays shows in the audio out as a change of level.

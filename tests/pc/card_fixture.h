@@ -7,17 +7,7 @@
 #include "machine_fixture.h"
 #include "pc/audio.h"
 #include "pc/host.h"
-
-// Keeps every sample of the audio out.
-class Capture : public pc::Host {
-  public:
-    void present(int, int) override {}
-    void poll_input() override {}
-    void audio_out(const int16_t *samples, std::size_t count) override {
-        this->samples.insert(this->samples.end(), samples, samples + count);
-    }
-    std::vector<int16_t> samples;
-};
+#include "support/capture.h"
 
 constexpr uint16_t dsp = 0x220;
 
