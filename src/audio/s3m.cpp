@@ -26,6 +26,7 @@ uint16_t s3m_vibratocount;
 int16_t s3m_volume;
 uint8_t s3m_channelselect[s3m_maxchannels];
 uint16_t s3m_divbytes;
+uint32_t s3m_rowbytes;
 void (*s3m_rowfunc)();
 
 namespace {
@@ -63,6 +64,12 @@ enum : uint8_t {
 
 CHANNEL channel[s3m_maxchannels];
 int32_t channels;
+
+// The tempo in beats a minute, and the parts of a sample its ticks have
+// fallen behind by, in 1 / (tempo x 24) of a sample.
+unsigned tempo;
+uint32_t tempolag;
+uint16_t ticklength; // output samples of the tick playing
 
 // 64 empty rows of the widest song: what a pattern not stored plays.
 struct Blank {
@@ -135,12 +142,31 @@ void gotoposition(int pos, int row) {
     s3m_loopcount = -1;
 }
 
+void settempo(unsigned t) {
+    tempo = t;
+    s3m_bytespertick = tempobytes(t);
+}
+
+// The next tick's length: the tempo's whole samples, and one more whenever
+// the parts left over add up to a sample, so that ticks keep time on average.
+uint16_t nextticklength() {
+    const uint32_t beat = tempo * 24u, total = sample_rate * 60u;
+    if (total / beat != s3m_bytespertick || s3m_bytespertick == 0xFFFF) return s3m_bytespertick;
+    tempolag += total % beat;
+    if (tempolag < beat) return s3m_bytespertick;
+    tempolag -= beat;
+    return static_cast<uint16_t>(s3m_bytespertick + 1);
+}
+
 void songreset() {
     const S3M *m = s3m_data;
     std::memset(channel, 0, sizeof channel);
     channels = m->channelnum;
     s3m_divbytes = static_cast<uint16_t>(s3m_cellbytes * channels);
-    s3m_bytespertick = tempobytes(m->inittempo);
+    settempo(m->inittempo);
+    tempolag = 0;
+    ticklength = 0;
+    s3m_rowbytes = 0;
     s3m_ticksperdivision = m->initspeed;
     s3m_currentbyte = 0;
     s3m_currenttick = 0;
@@ -281,7 +307,7 @@ void rowcommand(CHANNEL &c, uint8_t *row, Flow &flow) {
         rowspecial(c, row, flow);
         break;
     case cmdT:
-        if (xx) s3m_bytespertick = tempobytes(static_cast<unsigned>(xx));
+        if (xx) settempo(static_cast<unsigned>(xx));
         break;
     case cmdU:
         setvibrato(c, c.period / 4);
@@ -439,8 +465,10 @@ void sdotick() {
 }
 
 void tickboundary() {
+    s3m_rowbytes += ticklength;
     if (s3m_currenttick >= (s3m_patterndelay + 1) * s3m_ticksperdivision) {
         if (s3m_rowfunc) s3m_rowfunc();
+        s3m_rowbytes = 0;
         s3m_patterndelay = 0;
         if (!sdodiv()) {
             s3m_division++;
@@ -450,6 +478,7 @@ void tickboundary() {
     }
     s3m_currenttick++;
     sdotick();
+    ticklength = nextticklength();
 }
 
 } // namespace
@@ -476,5 +505,5 @@ void inits3m() {
 void s3mplayer() {
     if (s3m_reset) songreset();
     mixhalfbuffer({channel, channels, s3mloop, tickboundary}, s3m_volume, s3m_currentbyte,
-                  s3m_bytespertick);
+                  ticklength);
 }

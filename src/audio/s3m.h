@@ -60,6 +60,9 @@ extern uint16_t s3m_vibratocount;
 extern int16_t s3m_volume; // master volume in percent
 extern uint8_t s3m_channelselect[s3m_maxchannels];
 extern uint16_t s3m_divbytes;
+// Output samples played since the last row was read: the row function
+// sees the whole length of the row before.
+extern uint32_t s3m_rowbytes;
 
 // LoadS3M's messages fit in this many bytes of the caller's buffer.
 constexpr int s3m_errsize = 80;
