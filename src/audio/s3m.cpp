@@ -321,7 +321,7 @@ void rowcommand(CHANNEL &c, uint8_t *row, Flow &flow) {
 void setinstrument(CHANNEL &c, int i, bool volumegiven) {
     const S3M *m = s3m_data;
     c.sample = static_cast<uint16_t>(i);
-    c.data = m->sdata[i];
+    c.data = m->c2spd[i] ? m->sdata[i] : nullptr; // without a C2 speed it has no pitch
     c.sampflags = m->sflag[i];
     c.repstart = m->loopbegin[i];
     c.replen = m->loopend[i];
