@@ -291,8 +291,11 @@ class Parser {
         }
         for (size_t p = 0; p < played.size(); p++)
             if (!played[p]) fail("pattern " + song_.patterns[p].name + " is never played");
-        for (size_t i = 0; i < instruments_.size(); i++)
+        for (size_t i = 0; i < instruments_.size(); i++) {
+            if (instruments_[i].voices.empty())
+                fail("instrument " + instruments_[i].name + " has no voices");
             song_.instruments.push_back(render(instruments_[i], static_cast<int>(i)));
+        }
     }
 
     // The sample, its length and loop in whole periods of the note two

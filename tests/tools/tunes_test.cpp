@@ -95,6 +95,7 @@ TEST(Score, BadScoresAreRefusedWithTheirLine) {
         {"channels a\ninstrument C4 C4 1\n", "cannot be a note"},
         {"channels a\ninstrument hum C4 1\nsine 1 1 1 0 0 0 0\n", "bad voice"},
         {"channels a\ninstrument hum C4 1 echo 2\n", "unknown instrument option"},
+        {"channels a\ninstrument hum C4 1\npattern p\norder p\n", "hum has no voices"},
         {"channels a\npattern p\norder q\n", "no pattern q"},
         {"bogus 1\n", "unknown keyword"},
     };
