@@ -1,17 +1,14 @@
 // libFuzzer target: the MOD loader on arbitrary bytes, then a bounded run
 // of the player over what loaded. Every failure and every freed song must
 // give back all the memory taken.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "audio/mod.h"
 #include "audio/sb.h"
+#include "memfile.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 
@@ -19,27 +16,20 @@ namespace {
 
 constexpr int halves = 150; // 30 ticks of 80 samples: 5 rows at the start speed
 
-// The input as a file in memory, opened by name like any module.
-int memfile = -1;
-std::string path;
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     pc::reset();
-    memfile = memfd_create("modload", 0);
-    if (memfile < 0) std::abort();
-    path = "/proc/self/fd/" + std::to_string(memfile);
+    memfile::create("modload");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
-    if (ftruncate(memfile, 0) != 0 || pwrite(memfile, data, size, 0) != static_cast<ssize_t>(size))
-        std::abort();
+    memfile::fill(data, size);
 
     const uint32_t before = farcoreleft();
     char err[mod_errsize];
-    MOD *song = LoadMod(path.c_str(), err);
+    MOD *song = LoadMod(memfile::path.c_str(), err);
     if (!song) {
         if (farcoreleft() != before || !err[0]) std::abort();
         return 0;

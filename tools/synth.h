@@ -35,12 +35,18 @@ struct Effect {
     std::vector<Voice> voices;
 };
 
+// One voice line "WAVE FROM TO LEVEL START LENGTH ATTACK CURVE [lowpass HZ]
+// [tremolo HZ]"; `owner` names its effect or instrument in the message
+// thrown for a bad line.
+Voice parse_voice(const std::string &line, const std::string &owner);
+
 // The description: per effect a line "effect NUMBER SAMPLES ROLE..."
 // followed by its voice lines "WAVE FROM TO LEVEL START LENGTH ATTACK CURVE
 // [lowpass HZ] [tremolo HZ]"; '#' starts a comment. Throws on a bad line.
 std::vector<Effect> parse(std::istream &in);
 
-// The effect's samples, the same for the same description.
-std::vector<int8_t> render(const Effect &effect);
+// The effect's samples at `sample_rate` a second, the same for the same
+// description.
+std::vector<int8_t> render(const Effect &effect, double sample_rate = rate);
 
 } // namespace synth

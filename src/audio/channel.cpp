@@ -64,3 +64,10 @@ int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth
     const int64_t index = (static_cast<int64_t>(clock) * speed * 100 / 64) % 100;
     return (base * 256 + depth * vsin[index < 0 ? index + 100 : index]) / 256;
 }
+
+uint16_t tempobytes(unsigned tempo) {
+    const uint32_t bytes = sample_rate * 60u / (tempo * 24u);
+    return static_cast<uint16_t>(bytes < dma_bufferlen ? dma_bufferlen
+                                 : bytes > 0xFFFF      ? 0xFFFF
+                                                       : bytes);
+}

@@ -61,3 +61,49 @@ void mixhalfbuffer(const TICKMIX &m, int16_t master, uint16_t &currentbyte,
 
 // `base` swung by the sine table: one cycle in 64 / speed ticks of `clock`.
 int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth);
+
+// Output samples per tick at `tempo` (beats a minute, 24 ticks a beat),
+// never fewer than a half-buffer.
+uint16_t tempobytes(unsigned tempo);
+
+// A player's commands from the host: 0 start, 1 stop, 2 pause, 3 continue,
+// 4 rewind; other values do nothing.
+template <class On, class Reset> void playercommand(int command, On &on, Reset &reset) {
+    switch (command) {
+    case 0:
+        reset = 1, on = 1;
+        break;
+    case 1:
+        on = 0, reset = 1;
+        break;
+    case 2:
+        on = 0;
+        break;
+    case 3:
+        on = 1;
+        break;
+    case 4:
+        reset = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// The end of a song's order list: it stops with a restart waiting, plays
+// again while `repeatmusic` allows, tells its `chainfunc` and hands over
+// to its `chain`.
+template <class Song, class On, class Reset> void songend(Song *&data, On &on, Reset &reset) {
+    Song *song = data;
+    on = 0;
+    reset = 1;
+    if (song->repeatmusic) {
+        if (song->repeatmusic > 0) song->repeatmusic--;
+        on = 1;
+    }
+    if (song->chainfunc) song->chainfunc(song);
+    if (song->chain) {
+        data = song->chain;
+        on = 1;
+    }
+}

@@ -94,26 +94,11 @@ void songreset() {
     mod_reset = 0;
 }
 
-void endofsong() {
-    MOD *m = mod_data;
-    mod_on = 0;
-    mod_reset = 1;
-    if (m->repeatmusic) {
-        if (m->repeatmusic > 0) m->repeatmusic--;
-        mod_on = 1;
-    }
-    if (m->chainfunc) m->chainfunc(m);
-    if (m->chain) {
-        mod_data = m->chain;
-        mod_on = 1;
-    }
-}
-
 // Moves to order position `pos`, or ends the song past the order list.
 void gotoposition(int pos) {
     mod_tablepos = static_cast<uint16_t>(pos);
     if (pos >= mod_data->num_positions)
-        endofsong();
+        songend(mod_data, mod_on, mod_reset);
     else
         setpattern();
 }
@@ -252,8 +237,7 @@ void roweffect(CHANNEL &c, int32_t period, uint8_t *row, Flow &flow) {
         if (xx <= 32) {
             mod_ticksperdivision = static_cast<uint16_t>(xx);
         } else {
-            const auto bytes = static_cast<uint16_t>(sample_rate * 60u / (xx * 24u));
-            mod_bytespertick = bytes < dma_bufferlen ? dma_bufferlen : bytes;
+            mod_bytespertick = tempobytes(static_cast<unsigned>(xx));
         }
         break;
     default:
@@ -391,25 +375,7 @@ void tickboundary() {
 } // namespace
 
 void ModCommand(int command) {
-    switch (command) {
-    case 0:
-        mod_reset = 1, mod_on = 1;
-        break;
-    case 1:
-        mod_on = 0, mod_reset = 1;
-        break;
-    case 2:
-        mod_on = 0;
-        break;
-    case 3:
-        mod_on = 1;
-        break;
-    case 4:
-        mod_reset = 1;
-        break;
-    default:
-        break;
-    }
+    playercommand(command, mod_on, mod_reset);
 }
 
 CHANNEL *ModChannels() {

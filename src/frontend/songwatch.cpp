@@ -1,8 +1,12 @@
 #include "frontend/songwatch.h"
 
+#include <algorithm>
+
 #include "audio/mod.h"
+#include "audio/s3m.h"
 
 SONGWATCH modwatch;
+SONGWATCH s3mwatch;
 
 void watchrow(SONGWATCH &w, int order, int row, bool looping, uint32_t before) {
     if (w.ended) return;
@@ -39,10 +43,30 @@ void modended(MOD *) {
     watchend(modwatch, modrowsamples());
 }
 
+// A speed of 0 reads a row every tick.
+uint32_t s3mrowsamples() {
+    const int32_t ticks = std::max<int32_t>((s3m_patterndelay + 1) * s3m_ticksperdivision, 1);
+    return static_cast<uint32_t>(ticks) * s3m_bytespertick;
+}
+
+void s3mrowread() {
+    watchrow(s3mwatch, s3m_order, s3m_division, s3m_loopcount >= 0, s3m_rowbytes);
+}
+
+void s3mended(S3M *) {
+    watchend(s3mwatch, s3mrowsamples());
+}
+
 } // namespace
 
 void watchmod(MOD *song) {
     modwatch = SONGWATCH{};
     song->chainfunc = modended;
     mod_rowfunc = modrowread;
+}
+
+void watchs3m(S3M *song) {
+    s3mwatch = SONGWATCH{};
+    song->chainfunc = s3mended;
+    s3m_rowfunc = s3mrowread;
 }

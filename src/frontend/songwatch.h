@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct MOD;
+struct S3M;
 
 struct SONGWATCH {
     uint64_t samples = 0; // output samples from the first row to the end
@@ -30,3 +31,7 @@ void watchmod(MOD *song);
 
 // The row of its pattern the MOD player reads next.
 int modrow();
+
+// The same for the S3M song `song`, into `s3mwatch`.
+extern SONGWATCH s3mwatch;
+void watchs3m(S3M *song);

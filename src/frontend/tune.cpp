@@ -1,6 +1,11 @@
 #include "frontend/tune.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 #include "audio/mod.h"
+#include "audio/s3m.h"
 #include "audio/sb.h"
 #include "frontend/songwatch.h"
 #include "pc/dos.h"
@@ -24,22 +29,43 @@ struct TUNEKIND {
     void (*stop)(); // stops and frees the song
 };
 
-MOD *modsong;
+// One player's song, commands and hooks, as the tune player uses them.
+template <class Song> struct PLAYERHOOKS {
+    Song *(*load)(const char *, char *);
+    void (*free)(Song *);
+    void (*command)(int);
+    void (*watch)(Song *);
+    Song *&data;
+    int16_t &on;
+    int16_t &volume;
+    void (*&rowfunc)();
+};
 
-bool startmod(const char *name, char *err) {
-    modsong = LoadMod(name, err);
-    if (!modsong) return false;
-    cprintf("%s\r\n", modsong->title);
-    modsong->repeatmusic = 1; // the restart lets the last row sound out
-    watchmod(modsong);
-    mod_volume = tunevolume;
-    mod_data = modsong;
-    ModCommand(0);
+const PLAYERHOOKS<MOD> modhooks{LoadMod,  FreeMod, ModCommand, watchmod,
+                                mod_data, mod_on,  mod_volume, mod_rowfunc};
+const PLAYERHOOKS<S3M> s3mhooks{LoadS3M,  FreeS3M, S3MCommand, watchs3m,
+                                s3m_data, s3m_on,  s3m_volume, s3m_rowfunc};
+MOD *modsong;
+S3M *s3msong;
+
+template <class Song>
+bool startsong(const PLAYERHOOKS<Song> &p, Song *&song, const char *name, char *err) {
+    song = p.load(name, err);
+    if (!song) return false;
+    cprintf("%s\r\n", song->title);
+    song->repeatmusic = 1; // the restart lets the last row sound out
+    p.watch(song);
+    p.volume = tunevolume;
+    p.data = song;
+    p.command(0);
     return true;
 }
 
-bool modplaying() {
-    return mod_on;
+template <class Song> void stopsong(const PLAYERHOOKS<Song> &p, Song *song) {
+    p.command(1);
+    p.data = nullptr;
+    p.rowfunc = nullptr;
+    p.free(song);
 }
 
 void modplace(int &order, int &orders, int &row) {
@@ -48,14 +74,29 @@ void modplace(int &order, int &orders, int &row) {
     row = modrow();
 }
 
-void stopmod() {
-    ModCommand(1);
-    mod_data = nullptr;
-    mod_rowfunc = nullptr;
-    FreeMod(modsong);
+void s3mplace(int &order, int &orders, int &row) {
+    order = s3m_order;
+    orders = s3msong->orders;
+    row = s3m_division;
 }
 
-const TUNEKIND modtune{startmod, modwatch, modplaying, modplace, stopmod};
+const TUNEKIND modtune{
+    [](const char *name, char *err) { return startsong(modhooks, modsong, name, err); }, modwatch,
+    [] { return modhooks.on != 0; }, modplace, [] { stopsong(modhooks, modsong); }};
+const TUNEKIND s3mtune{
+    [](const char *name, char *err) { return startsong(s3mhooks, s3msong, name, err); }, s3mwatch,
+    [] { return s3mhooks.on != 0; }, s3mplace, [] { stopsong(s3mhooks, s3msong); }};
+
+// The kind of module by the file name's extension, as the game's
+// configuration names them by kind: ".s3m" in any case, else MOD.
+const TUNEKIND &kindof(const char *name) {
+    const std::size_t n = std::strlen(name);
+    const char s3m[] = ".s3m";
+    const bool iss3m = n >= 4 && std::equal(name + n - 4, name + n, s3m, [](char a, char b) {
+                           return std::tolower(static_cast<unsigned char>(a)) == b;
+                       });
+    return iss3m ? s3mtune : modtune;
+}
 
 void fail(const char *message) {
     cprintf("%s\r\n", message);
@@ -97,8 +138,8 @@ void tunemain() {
     if (!SBSetUp()) fail("No Sound Blaster found.");
     SetSampleRate(tunerate);
     cprintf("%s\r\n", tunefile);
-    const TUNEKIND &kind = modtune;
-    char err[mod_errsize];
+    const TUNEKIND &kind = kindof(tunefile);
+    char err[std::max(mod_errsize, s3m_errsize)];
     GoGadwick();
     if (!kind.start(tunefile, err)) {
         DropDeadGadwick();

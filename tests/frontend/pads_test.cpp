@@ -48,7 +48,7 @@ class PadGame : public screens::Screens {
   protected:
     void SetUp() override {
         Screens::SetUp();
-        std::filesystem::copy_file(screens::datadir() / "tumblox.cfg", "tumblox.cfg");
+        screens::copyshippedconfig();
         writefile("players.cfg", twopads);
     }
 

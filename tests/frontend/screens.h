@@ -52,6 +52,12 @@ inline void resetprogram() {
     resetframeclock();
 }
 
+// The shipped configuration with the tunes it names, as a game finds them.
+inline void copyshippedconfig() {
+    std::filesystem::copy_file(datadir() / "tumblox.cfg", "tumblox.cfg");
+    std::filesystem::copy(datadir() / "tunes", "tunes");
+}
+
 // Key names as in key scripts; "+x" is x with the left shift held, and
 // "~N" waits N ms before the next key.
 inline std::string script(const std::vector<std::string> &keys, uint64_t gap = 120) {

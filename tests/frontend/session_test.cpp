@@ -155,8 +155,8 @@ class Session : public screens::Screens {
   protected:
     void SetUp() override {
         Screens::SetUp();
-        for (const char *f : {"tumblox.cfg", "players.cfg"})
-            std::filesystem::copy_file(screens::datadir() / f, f);
+        screens::copyshippedconfig();
+        std::filesystem::copy_file(screens::datadir() / "players.cfg", "players.cfg");
         freescores();
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/modplay.h"
+#include "audio/s3mplay.h"
 #include "frontend/songwatch.h"
 
 namespace {
@@ -58,6 +59,45 @@ TEST_F(Watch, SpeedTempoAndDelaysCount) {
     m.note(0, 62, 0, 0, 0, 0xF, 0x50); // the last two rows at tempo 80
     const uint64_t tick80 = 11000 * 60 / (80 * 24);
     EXPECT_EQ(length(m), 220 * 3 * (61 + 3) + 2 * 3 * tick80);
+}
+
+class S3MWatch : public s3mplay::Player {
+  protected:
+    uint64_t length(const s3mfile::Module &m) {
+        start(m);
+        watchs3m(song);
+        for (int i = 0; i < 100000 && !s3mwatch.ended && s3m_on; i++) tick();
+        EXPECT_TRUE(s3mwatch.ended);
+        return s3mwatch.samples;
+    }
+};
+
+TEST_F(S3MWatch, OrderListReturnsLoopsAndTempo) {
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> order;
+        std::vector<s3mfile::Event> events; // in pattern 0
+        uint64_t samples;
+    } cases[] = {
+        {"to the end, past a skip marker", {0, 254, 0}, {}, 6 * 220 * 128},
+        {"back to a row played", {0, 0}, {{10, 0, 255, 0, -1, 'B' - 'A' + 1, 0}}, 6 * 220 * 11},
+        {"a loop is no return",
+         {0},
+         {{2, 0, 255, 0, -1, 'S' - 'A' + 1, 0xB0}, {4, 0, 255, 0, -1, 'S' - 'A' + 1, 0xB1}},
+         6 * 220 * (64 + 3)},
+        // Tempo 150 from row 62: 183 1/3 samples a tick on average; the
+        // last row counts at the tick length it starts with.
+        {"tempo", {0}, {{62, 0, 255, 0, -1, 'T' - 'A' + 1, 150}}, 6 * 220 * 62 + 1100 + 6 * 183},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown(), SetUp();
+        dma_bufferlen = 100;
+        s3mfile::Module m;
+        m.order = c.order;
+        m.patterns[0].events = c.events;
+        EXPECT_EQ(length(m), c.samples);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/modfile.h"
+#include "audio/s3mfile.h"
 #include "frontend/tune.h"
 #include "host/headless/run.h"
 
@@ -80,6 +81,32 @@ TEST(TuneCommand, FilesThatDoNotLoad) {
     auto [bigcode, bigout] = playtune(modfile::save(big.bytes(), "big.mod"));
     EXPECT_EQ(bigcode, 1);
     EXPECT_NE(bigout.find("Out of memory"), std::string::npos) << bigout;
+}
+
+TEST(TuneCommand, S3MFilesByTheirExtension) {
+    s3mfile::Module m;
+    m.title = "Two S3M patterns";
+    m.instruments = {s3mfile::flat(1000)};
+    m.order = {0, 0};
+    m.note(0, 0, 0, s3mfile::note(4, 0), 1);
+    // 128 rows of 6 ticks at tempo 125: 15.36 s at any rate.
+    for (const char *name : {"tune.s3m", "TUNE.S3M"}) {
+        auto [code, out] = playtune(modfile::save(m.bytes(), name));
+        EXPECT_EQ(code, 0);
+        EXPECT_NE(out.find("Two S3M patterns"), std::string::npos) << out;
+        EXPECT_NE(out.find("Length: 15.360 seconds"), std::string::npos) << out;
+        EXPECT_NE(out.find("Order   1/2    Row"), std::string::npos) << out;
+    }
+    // The same bytes named as a MOD go to the MOD loader.
+    auto [code, out] = playtune(modfile::save(m.bytes(), "tune.mod"));
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("Unrecognized MOD signature"), std::string::npos) << out;
+
+    s3mfile::Module packed = m;
+    packed.instruments[0].pack = 1;
+    auto [packedcode, packedout] = playtune(modfile::save(packed.bytes(), "packed.s3m"));
+    EXPECT_EQ(packedcode, 1);
+    EXPECT_NE(packedout.find("Sample 1 is packed"), std::string::npos) << packedout;
 }
 
 } // namespace
