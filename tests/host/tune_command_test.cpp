@@ -2,6 +2,8 @@
 // and the loader's message for a file that does not load.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,13 @@ TEST(TuneCommand, Options) {
         EXPECT_NE(parse({"--tune", "a.mod", "--rate", rate}).error, "") << rate;
     EXPECT_NE(parse({"--rate", "22000"}).error, "") << "a rate without a tune";
     EXPECT_NE(parse({"--tune"}).error, "");
+    // A file in the shell's folder is named by its whole path; any other
+    // name is left for the game's folders.
+    std::ofstream("here.mod") << "x";
+    EXPECT_EQ(parse({"--tune", "here.mod"}).options.tune,
+              (std::filesystem::current_path() / "here.mod").string());
+    std::filesystem::remove("here.mod");
+    EXPECT_EQ(parse({"--tune", "tunes\\duel.mod"}).options.tune, "tunes\\duel.mod");
 }
 
 // Runs the tune player on `path`; returns its exit code and output.

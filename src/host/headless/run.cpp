@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -202,7 +203,11 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             else
                 p.error = "--keyboard needs game or pc";
         } else if (arg == "--tune") {
-            o.tune = value;
+            // A file of the shell's folder is meant before one of the game's.
+            std::error_code ec;
+            o.tune = std::filesystem::is_regular_file(value, ec)
+                         ? std::filesystem::absolute(value).string()
+                         : value;
         } else if (arg == "--rate") {
             o.rate = static_cast<uint16_t>(number_option(arg, value, 4000, 45000, p.error));
         } else if (arg == "--max-seconds") {
