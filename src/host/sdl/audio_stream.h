@@ -21,7 +21,7 @@ class AudioStream {
   public:
     // Samples kept waiting in the ring: a device buffer and room for the
     // program's batches, which come whenever it sleeps (every millisecond
-    // or so) and at least once a frame; about 12 ms at 44100 Hz.
+    // or so) and at least once a frame; about 17 ms at 44100 Hz.
     static constexpr double target = 768;
     static constexpr double max_skew = 0.05;
 
