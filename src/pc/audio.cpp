@@ -29,8 +29,10 @@ void add_audio_source(AudioSource source) {
 
 namespace detail {
 
-void audio_sync() {
-    uint64_t target = time * audio_rate / pit_hz;
+namespace {
+
+void render_until(uint64_t until) {
+    uint64_t target = until * audio_rate / pit_hz;
     if (!keep) {
         rendered = std::max(rendered, target);
         return;
@@ -45,9 +47,15 @@ void audio_sync() {
     }
 }
 
+} // namespace
+
+void audio_sync() {
+    render_until(time);
+}
+
 void audio_flush(Host &host) {
     keep = true;
-    audio_sync();
+    render_until(audio_horizon());
     host.audio_out(pending, npending);
     npending = 0;
 }

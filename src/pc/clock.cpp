@@ -111,6 +111,12 @@ uint64_t pace() {
 
 namespace detail {
 
+uint64_t audio_horizon() {
+    constexpr uint64_t lead = pit_hz / 250; // 4 ms
+    if (pacing == Pacing::FreeRunning) return time;
+    return std::min(time, wall_ticks(host_clock_now()) + lead);
+}
+
 // Pacing is done from the foreground only: a catch-up runs the due events
 // one by one from here, delivering each interrupt before the next event,
 // while yields inside routines and events just advance.

@@ -66,13 +66,19 @@ std::chrono::steady_clock::time_point host_clock_now() {
 }
 
 // The audio so far goes to the host before each sleep, not only once a
-// frame, so its sound device can be fed with little delay.
+// frame, so its sound device can be fed with little delay; a long sleep
+// hands it over in slices as the wall clock reaches it.
 void host_sleep_until(std::chrono::steady_clock::time_point when) {
     if (!current) {
         std::this_thread::sleep_until(when);
         return;
     }
+    constexpr auto slice = std::chrono::milliseconds(2);
     present_changes();
+    for (auto at = current->wall_now() + slice; at < when; at += slice) {
+        audio_flush(*current);
+        current->sleep_until(at);
+    }
     audio_flush(*current);
     current->sleep_until(when);
 }

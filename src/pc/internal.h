@@ -89,7 +89,13 @@ void pit_gate2(bool high);
 // Audio: render every sample due up to now with the sources as they are
 // now; a device calls it before it changes what it plays.
 void audio_sync();
-// Renders up to now and hands everything not yet taken to the host.
+// Renders up to the audio horizon and hands everything not yet taken to
+// the host.
 void audio_flush(Host &host);
+// How far the audio out may be rendered for the host: up to now when free
+// running; when paced, no further than a little ahead of the wall clock,
+// so that a machine running ahead hands its sound over as the wall clock
+// reaches it rather than in lumps.
+uint64_t audio_horizon();
 
 } // namespace pc::detail

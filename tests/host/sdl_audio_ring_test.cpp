@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -56,7 +57,7 @@ TEST(SdlAudioStream, RunningDryHoldsTheLastSampleAndStartsAgain) {
     AudioStream stream;
     std::vector<int16_t> in = ramp(static_cast<std::size_t>(AudioStream::target), 100);
     ring->push(in.data(), in.size());
-    std::vector<int16_t> out(1000);
+    std::vector<int16_t> out(static_cast<std::size_t>(AudioStream::target) + 200);
     stream.fill(*ring, out.data(), out.size());
     EXPECT_EQ(stream.underruns(), 1u);
     int16_t held = out.back();
@@ -68,18 +69,25 @@ TEST(SdlAudioStream, RunningDryHoldsTheLastSampleAndStartsAgain) {
     EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 10), std::vector<int16_t>(10, held));
 }
 
+// A triangle wave of period 40000 samples: a skipped or repeated stretch
+// shows as a jump, whatever fraction the stream reads at.
+int16_t triangle(uint64_t n) {
+    const auto t = static_cast<int>(n % 40000);
+    return static_cast<int16_t>(t < 20000 ? t : 40000 - t);
+}
+
 // The program delivers its samples in batches by its clock (when it sleeps,
 // every 2 ms or so; at least once a frame), the device takes 256 at a time
 // by its own, `drift` apart (a sound card's by a little, the SDL dummy
-// driver's by a few percent). The
+// driver's by up to 16 %). The
 // ring neither runs dry nor overflows, the stream settles on the writer's
-// rate, and a ramp comes out as a ramp: nothing dropped, nothing repeated.
+// rate, and the wave comes out whole: nothing dropped, nothing repeated.
 TEST(SdlAudioStream, FollowsClockDriftWithoutGapsOrRepeats) {
     struct Case {
         double drift;
         int batches; // a second
-    } cases[] = {{-0.03, 500}, {-0.003, 500}, {0, 500},   {0.003, 500},
-                 {0.03, 500},  {-0.003, 70},  {0.003, 70}};
+    } cases[] = {{-0.1, 500}, {-0.03, 500}, {-0.003, 500}, {0, 500},   {0.003, 500},
+                 {0.03, 500}, {0.1, 500},   {-0.003, 70},  {0.003, 70}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.drift << " " << c.batches);
         const double drift = c.drift;
@@ -97,23 +105,22 @@ TEST(SdlAudioStream, FollowsClockDriftWithoutGapsOrRepeats) {
                 auto due =
                     static_cast<uint64_t>(std::llround((frames + 1) * writer_rate / c.batches));
                 std::vector<int16_t> batch(due - written);
-                for (int16_t &s : batch) s = static_cast<int16_t>(written++ % 20000);
+                for (int16_t &s : batch) s = triangle(written++);
                 ASSERT_EQ(ring->push(batch.data(), batch.size()), batch.size());
             }
             stream.fill(*ring, out.data(), out.size());
             if (callback == callbacks / 2) consumed_at_half = ring->consumed();
             for (int16_t s : out) {
-                if (s == 0 && previous < 0) continue;    // before the start
-                bool wrap = s < 1000 || previous > 19000; // the ramp starts again
-                double d = s - previous;
-                if (previous >= 0 && !wrap && (d < 0 || d > 2)) ++jumps; // rounding: 0, 1 or 2
+                if (s == 0 && previous < 0) continue; // before the start
+                // Neighbours on the triangle differ by the step, rounded.
+                if (previous >= 0 && std::abs(s - previous) > 2) ++jumps;
                 previous = s;
             }
         }
         EXPECT_EQ(stream.underruns(), 0u);
         EXPECT_EQ(jumps, 0);
-        double rate =
-            static_cast<double>(ring->consumed() - consumed_at_half) / (callbacks / 2 * 256);
+        double rate = static_cast<double>(ring->consumed() - consumed_at_half) /
+                      ((callbacks - callbacks / 2) * 256);
         EXPECT_NEAR(rate, 1 + drift, 0.0002);
         EXPECT_LT(ring->size(), 2 * AudioStream::target);
     }

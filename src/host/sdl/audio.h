@@ -15,10 +15,7 @@ namespace sdl {
 
 class Audio {
   public:
-    // 10 ms at 44100 Hz: a whole number of milliseconds, as SDL's dummy and
-    // disk drivers wait whole milliseconds a buffer (256 samples played 16 %
-    // fast there).
-    static constexpr int device_samples = 441;
+    static constexpr int device_samples = 256; // about 6 ms at 44100 Hz
 
     Audio();
     ~Audio();

@@ -9,10 +9,11 @@ namespace {
 constexpr double rate = 44100;
 constexpr double smoothing = 0.05 * rate; // the fill is averaged over 50 ms
 // Step correction per sample off target, and per sample-second of error
-// summed: a proportional-integral control that settles in about a second
-// and leaves no lasting offset from the target.
-constexpr double gain = 1e-4;
-constexpr double integral_gain = 2e-4;
+// summed: a proportional-integral control that settles within a second and
+// leaves no lasting offset from the target. A stall of the program shows
+// as a short dip in pitch rather than a gap.
+constexpr double gain = 0.3 / AudioStream::target;
+constexpr double integral_gain = 0.3 / AudioStream::target;
 
 } // namespace
 

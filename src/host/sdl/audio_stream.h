@@ -4,7 +4,7 @@
 // the ring a little faster or slower (by linear interpolation) to keep the
 // ring near its target fill. A sound card's clock is off by hundredths of
 // a percent; the sleep-timed clocks of SDL's dummy and disk drivers by up
-// to a few percent, hence the limit. The stream starts once the target is
+// to 16 % (they wait 5 ms for a buffer of 5.8 ms), hence the limit. The stream starts once the target is
 // there and, should the ring ever run dry, holds the last sample, counts
 // an underrun and waits for the target again.
 #pragma once
@@ -21,9 +21,9 @@ class AudioStream {
   public:
     // Samples kept waiting in the ring: a device buffer and room for the
     // program's batches, which come whenever it sleeps (every millisecond
-    // or so) and at least once a frame; about 17 ms at 44100 Hz.
-    static constexpr double target = 768;
-    static constexpr double max_skew = 0.05;
+    // or so) and at least once a frame; about 23 ms at 44100 Hz.
+    static constexpr double target = 1024;
+    static constexpr double max_skew = 0.3;
 
     // Device thread: `count` samples for the device.
     void fill(AudioRing &ring, int16_t *out, std::size_t count);
