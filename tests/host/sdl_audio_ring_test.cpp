@@ -40,12 +40,12 @@ TEST(SdlAudioRing, InOrderAndAFullRingDropsWhatDoesNotFit) {
 TEST(SdlAudioStream, WaitsForItsTargetThenPlaysInOrder) {
     auto ring = std::make_unique<AudioRing>();
     AudioStream stream;
-    std::vector<int16_t> in = ramp(static_cast<std::size_t>(AudioStream::target) - 1, 1);
+    std::vector<int16_t> in = ramp(static_cast<std::size_t>(AudioStream::base_target) - 1, 1);
     ring->push(in.data(), in.size());
     std::vector<int16_t> out(256, 7);
     stream.fill(*ring, out.data(), out.size());
     EXPECT_EQ(out, std::vector<int16_t>(256, 0)); // silence until there is enough
-    int16_t more = static_cast<int16_t>(AudioStream::target);
+    int16_t more = static_cast<int16_t>(AudioStream::base_target);
     ring->push(&more, 1);
     stream.fill(*ring, out.data(), out.size());
     EXPECT_EQ(out, ramp(256, 1)); // at the target: no correction
@@ -55,13 +55,14 @@ TEST(SdlAudioStream, WaitsForItsTargetThenPlaysInOrder) {
 TEST(SdlAudioStream, RunningDryHoldsTheLastSampleAndStartsAgain) {
     auto ring = std::make_unique<AudioRing>();
     AudioStream stream;
-    std::vector<int16_t> in = ramp(static_cast<std::size_t>(AudioStream::target), 100);
+    std::vector<int16_t> in = ramp(static_cast<std::size_t>(AudioStream::base_target), 100);
     ring->push(in.data(), in.size());
-    std::vector<int16_t> out(static_cast<std::size_t>(AudioStream::target) + 200);
+    std::vector<int16_t> out(static_cast<std::size_t>(AudioStream::base_target) + 200);
     stream.fill(*ring, out.data(), out.size());
     EXPECT_EQ(stream.underruns(), 1u);
+    EXPECT_EQ(stream.target(), 1.5 * AudioStream::base_target); // more room from now on
     int16_t held = out.back();
-    EXPECT_GE(held, 100 + AudioStream::target - 3);
+    EXPECT_GE(held, 100 + AudioStream::base_target - 3);
     for (std::size_t i = 1; i < out.size(); ++i) ASSERT_GE(out[i], out[i - 1]);
     in = ramp(10, 1); // not enough to start again
     ring->push(in.data(), in.size());
@@ -122,7 +123,7 @@ TEST(SdlAudioStream, FollowsClockDriftWithoutGapsOrRepeats) {
         double rate = static_cast<double>(ring->consumed() - consumed_at_half) /
                       ((callbacks - callbacks / 2) * 256);
         EXPECT_NEAR(rate, 1 + drift, 0.0002);
-        EXPECT_LT(ring->size(), 2 * AudioStream::target);
+        EXPECT_LT(ring->size(), 2 * AudioStream::base_target);
     }
 }
 

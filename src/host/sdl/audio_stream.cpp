@@ -8,30 +8,33 @@ namespace {
 
 constexpr double rate = 44100;
 constexpr double smoothing = 0.05 * rate; // the fill is averaged over 50 ms
-// Step correction per sample off target, and per sample-second of error
-// summed: a proportional-integral control that settles within a second and
+// Step correction per share of the target off it, and per share-second of
+// error summed: a proportional-integral control that settles within a second and
 // leaves no lasting offset from the target. A stall of the program shows
 // as a short dip in pitch rather than a gap.
-constexpr double gain = 0.3 / AudioStream::target;
-constexpr double integral_gain = 0.3 / AudioStream::target;
+constexpr double gain = 0.3;
+constexpr double integral_gain = 0.3;
+// Target samples given back per sample played without an underrun.
+constexpr double relax = (AudioStream::max_target - AudioStream::base_target) / (60 * rate);
 
 } // namespace
 
 void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count) {
     std::size_t waiting = ring.size();
     if (!playing_) {
-        if (waiting < target) {
+        if (waiting < target_) {
             std::fill(out, out + count, last_);
             return;
         }
         playing_ = true;
         position_ = 0;
-        level_ = target;
+        level_ = target_;
     }
     double dt = static_cast<double>(count) / rate;
     level_ += std::min(1.0, static_cast<double>(count) / smoothing) *
               (static_cast<double>(waiting) - level_);
-    double error = level_ - target;
+    target_ = std::max(base_target, target_ - relax * static_cast<double>(count));
+    double error = (level_ - target_) / target_;
     double wanted = error * gain + drift_ + error * dt * integral_gain;
     double correction = std::clamp(wanted, -max_skew, max_skew);
     if (correction == wanted) drift_ += error * dt * integral_gain; // no wind-up at the limits
@@ -42,6 +45,7 @@ void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count) {
         if (k + 1 >= waiting) { // dry: hold the last sample, start again at the target
             std::fill(out + i, out + count, last_);
             underruns_.fetch_add(1, std::memory_order_relaxed);
+            target_ = std::min(max_target, target_ * 1.5);
             playing_ = false;
             ring.drop(k);
             return;

@@ -4,9 +4,9 @@
 // the ring a little faster or slower (by linear interpolation) to keep the
 // ring near its target fill. A sound card's clock is off by hundredths of
 // a percent; the sleep-timed clocks of SDL's dummy and disk drivers by up
-// to 16 % (they wait 5 ms for a buffer of 5.8 ms), hence the limit. The stream starts once the target is
-// there and, should the ring ever run dry, holds the last sample, counts
-// an underrun and waits for the target again.
+// to 16 % (they wait 5 ms for a buffer of 5.8 ms), hence the limit. The stream starts once the
+// target is there and, should the ring ever run dry, holds the last sample, counts an underrun and
+// waits for the target again.
 #pragma once
 
 #include <atomic>
@@ -21,8 +21,11 @@ class AudioStream {
   public:
     // Samples kept waiting in the ring: a device buffer and room for the
     // program's batches, which come whenever it sleeps (every millisecond
-    // or so) and at least once a frame; about 23 ms at 44100 Hz.
-    static constexpr double target = 1024;
+    // or so) and at least once a frame; about 17 ms at 44100 Hz. Each
+    // underrun raises the target by half, up to 70 ms, for a machine that
+    // stalls; it comes back down over a minute without one.
+    static constexpr double base_target = 768;
+    static constexpr double max_target = 3072;
     static constexpr double max_skew = 0.3;
 
     // Device thread: `count` samples for the device.
@@ -31,8 +34,10 @@ class AudioStream {
     // Ring samples consumed per device sample now (1 = no correction).
     double step() const { return step_.load(std::memory_order_relaxed); }
     uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    double target() const { return target_; }
 
   private:
+    double target_ = base_target;
     bool playing_ = false;
     double position_ = 0; // between ring samples 0 and 1
     double level_ = 0;    // ring fill, smoothed
