@@ -226,10 +226,7 @@ bool loadpattern(const File &f, S3M *m, const Layout &l, int p, char *err) {
     if (!cells) return fail(err, "Out of Memory");
     m->pattern_data[p] = cells;
     m->patnum++;
-    for (int c = 0; c < s3m_rows * m->channelnum; c++) {
-        const uint8_t empty[s3m_cellbytes] = {s3m_nonote, 0, s3m_novolume, 0, 0};
-        std::memcpy(cells + c * s3m_cellbytes, empty, s3m_cellbytes);
-    }
+    s3m_emptycells(cells, s3m_rows * m->channelnum);
     unpack(data, bytes, l, cells, rowbytes);
     return true;
 }
