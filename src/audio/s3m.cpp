@@ -74,12 +74,7 @@ uint16_t ticklength; // output samples of the tick playing
 // 64 empty rows of the widest song: what a pattern not stored plays.
 struct Blank {
     uint8_t cells[s3m_rows * s3m_maxchannels * s3m_cellbytes];
-    Blank() {
-        for (int c = 0; c < s3m_rows * s3m_maxchannels; c++) {
-            uint8_t *cell = cells + c * s3m_cellbytes;
-            cell[0] = s3m_nonote, cell[1] = 0, cell[2] = s3m_novolume, cell[3] = 0, cell[4] = 0;
-        }
-    }
+    Blank() { s3m_emptycells(cells, s3m_rows * s3m_maxchannels); }
 } blank;
 
 // Row effects that move playback, gathered over the channels.

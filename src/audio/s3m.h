@@ -18,6 +18,12 @@ constexpr uint8_t s3m_novolume = 255;
 // An order list entry to pass over.
 constexpr uint8_t s3m_skip = 254;
 
+// Fills `count` cells with the empty cell: no note, instrument, volume or command.
+inline void s3m_emptycells(uint8_t *cells, int count) {
+    for (uint8_t *cell = cells; cell < cells + count * s3m_cellbytes; cell += s3m_cellbytes)
+        cell[0] = s3m_nonote, cell[1] = 0, cell[2] = s3m_novolume, cell[3] = 0, cell[4] = 0;
+}
+
 struct S3M {
     char title[29];
     char sample_name[s3m_maxinstruments][29];

@@ -133,7 +133,7 @@ long nextstart(const File &f, const Layout &l, long from) {
 
 // Reads `frames` samples (the first channel of a stereo one) as signed 8-bit.
 bool readsample(const File &f, long from, int8_t *to, uint32_t frames, int bytes, bool signeddata) {
-    uint8_t chunk[4096];
+    static uint8_t chunk[4096];
     for (uint32_t done = 0; done < frames;) {
         const uint32_t n = std::min<uint32_t>(frames - done, sizeof chunk / bytes);
         if (!f.at(from + static_cast<long>(done) * bytes, chunk, n * bytes)) return false;
@@ -218,7 +218,7 @@ bool loadpattern(const File &f, S3M *m, const Layout &l, int p, char *err) {
     // at most that many bytes after them, within the file.
     const long from = l.pattern[p] + 2;
     const std::size_t bytes = static_cast<std::size_t>(std::min<long>(le16(length), f.size - from));
-    uint8_t data[0xFFFF];
+    static uint8_t data[0xFFFF]; // one pattern's packed bytes
     if (!f.at(from, data, bytes)) return fail(err, "Error Reading Pattern %d", p);
     const int rowbytes = s3m_cellbytes * m->channelnum;
     if (unpack(data, bytes, l, nullptr, rowbytes) == 0) return true; // played as empty rows
@@ -226,10 +226,7 @@ bool loadpattern(const File &f, S3M *m, const Layout &l, int p, char *err) {
     if (!cells) return fail(err, "Out of Memory");
     m->pattern_data[p] = cells;
     m->patnum++;
-    for (int c = 0; c < s3m_rows * m->channelnum; c++) {
-        const uint8_t empty[s3m_cellbytes] = {s3m_nonote, 0, s3m_novolume, 0, 0};
-        std::memcpy(cells + c * s3m_cellbytes, empty, s3m_cellbytes);
-    }
+    s3m_emptycells(cells, s3m_rows * m->channelnum);
     unpack(data, bytes, l, cells, rowbytes);
     return true;
 }
