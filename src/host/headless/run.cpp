@@ -45,7 +45,7 @@ const char usage[] =
     "  --keyboard game|pc  key repeat: every held key (game, the default in a\n"
     "                      window) or only the last one, slower (pc, the\n"
     "                      default headless)\n"
-    "  --tune FILE         play a MOD file once and print its length in seconds\n"
+    "  --tune FILE         play a MOD or S3M file once and print its length in seconds\n"
     "  --rate HZ           the sound card's rate for the tune (4000-45000,\n"
     "                      default 22000)\n"
     "  --nosound           no sound at all\n"
