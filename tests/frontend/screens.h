@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/timer.h"
-#include "engine/gameseg.h"
-#include "engine/pieces.h"
 #include "engine/records.h"
 #include "frontend/config.h"
 #include "frontend/egg.h"
@@ -25,31 +22,18 @@
 #include "frontend/roster.h"
 #include "frontend/setup.h"
 #include "host/headless/headless.h"
-#include "io/frameclock.h"
 #include "io/kbd.h"
 #include "kit/pcx.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
 #include "scratchdir.h"
+#include "support/program.h"
 
 namespace screens {
 
 inline std::filesystem::path datadir() {
     return TUMBLOX_DATA_DIR;
-}
-
-// The program's modules as before its first run.
-inline void resetprogram() {
-    resetrecords();
-    resetconfig();
-    resetmenu();
-    resetegg();
-    resetkbd();
-    resetgamesegment();
-    resetpieces();
-    resettimer();
-    resetframeclock();
 }
 
 // The shipped configuration with the tunes it names, as a game finds them.

@@ -26,6 +26,7 @@
 #include "io/frameclock.h"
 #include "io/kbd.h"
 #include "sfx/sfx.h"
+#include "support/program.h"
 
 namespace {
 
@@ -58,15 +59,7 @@ std::vector<double> loudness(const std::vector<int> &s) {
 
 // One headless run of the game in the current folder; its capture.
 std::vector<int> play(std::vector<const char *> args) {
-    resetrecords();
-    resetconfig();
-    resetmenu();
-    resetegg();
-    resetkbd();
-    resetgamesegment();
-    resetpieces();
-    resettimer();
-    resetframeclock();
+    screens::resetprogram();
     resetsounds();
     resetsb();
     resetwav();
