@@ -160,6 +160,21 @@ TEST_F(Effects, GlissandoMovesInSemitones) {
     EXPECT_EQ(ch(0).period, 404 * 256 * 944 / 1000 / 256);
 }
 
+// Found by fuzzing: a semitone slide far past 32 bits wrapped round to a
+// negative period that no limit caught.
+TEST_F(Effects, GlissandoSlidesPastThirtyTwoBitsStayInRange) {
+    Module m;
+    m.samples = {flat(4000)};
+    m.note(0, 0, 0, 1, 428, 0xE, 0x31);
+    m.note(0, 1, 0, 0, 0, 0x2, 0xFA);
+    start(m);
+    nextrow();
+    nextrow();
+    EXPECT_EQ(ch(0).period, 2000);
+    tick();
+    EXPECT_EQ(ch(0).period, 2000);
+}
+
 TEST_F(Effects, ArpeggioCyclesThreeSteps) {
     Module m;
     m.samples = {flat(4000)};
