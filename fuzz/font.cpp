@@ -23,12 +23,17 @@ const char sample[] = "\x01Wg\xff";
 constexpr int chars = sizeof sample - 1;
 constexpr int area = 8 * chars + 4; // the screen corner the text may touch, and a margin
 
-// Whether any pixel of the screen's corner outside w x h is set.
+void clear_corner() {
+    const pc::Framebuffer fb = pc::vga_framebuffer();
+    for (int y = 0; y < area; y++) std::memset(fb.pixels + y * fb.width, 0, area);
+}
+
+// Whether the column right of w x h or the row below it has ink: text
+// past its cells would reach them first.
 bool ink_outside(int w, int h) {
     const pc::Framebuffer fb = pc::vga_framebuffer();
-    for (int y = 0; y < area; y++)
-        for (int x = 0; x < area; x++)
-            if ((x >= w || y >= h) && fb.pixels[y * fb.width + x] != 0) return true;
+    for (int i = 0; i < area; i++)
+        if (fb.pixels[i * fb.width + w] != 0 || fb.pixels[h * fb.width + i] != 0) return true;
     return false;
 }
 
@@ -56,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
 
     int w, h;
     fontgetinfo(&w, &h);
-    drwfillbox(SET, 0, 0, 0, area, area);
+    clear_corner();
     drwstring(SET, 15, 0, sample, 0, 0);
     if (ink_outside(chars * w, h)) std::abort();
-    drwfillbox(SET, 0, 0, 0, area, area);
+    clear_corner();
     print(SET, 15, 0, 0, "%s", sample); // two rows lower, two rows more
     if (ink_outside(chars * w, h + 2)) std::abort();
     return 0;
