@@ -19,7 +19,7 @@
 namespace {
 
 std::string file;
-const char sample[] = "\x01Wg\xff";
+const char sample[] = "\x01\xff"; // the glyphs at both ends of the block
 constexpr int chars = sizeof sample - 1;
 constexpr int area = 8 * chars + 4; // the screen corner the text may touch, and a margin
 
