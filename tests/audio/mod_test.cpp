@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "audio/channel.h"
 #include "modplay.h"
 
 namespace {
@@ -173,6 +174,16 @@ TEST_F(Effects, GlissandoSlidesPastThirtyTwoBitsStayInRange) {
     EXPECT_EQ(ch(0).period, 2000);
     tick();
     EXPECT_EQ(ch(0).period, 2000);
+}
+
+// Found by fuzzing: a period slid far out swung past 32 bits on its way
+// through the vibrato.
+// At clock 16 and speed 1 the swing is at its top: depth 15 adds 15.
+TEST(Vibrato, PeriodsOfAnySizeSwingWithoutWrapping) {
+    EXPECT_EQ(vibratoperiod(16, 428, 1, 15), 443);
+    EXPECT_EQ(vibratoperiod(16, 10'000'000, 1, 15), 10'000'015);
+    EXPECT_EQ(vibratoperiod(16, -10'000'000, 1, 15), -9'999'985);
+    EXPECT_EQ(vibratoperiod(16, INT32_MAX, 1, 15), INT32_MAX);
 }
 
 TEST_F(Effects, ArpeggioCyclesThreeSteps) {
