@@ -219,7 +219,7 @@ void roweffect(CHANNEL &c, int32_t period, uint8_t *row, Flow &flow) {
     case 0x4:
         if (xx) mod_vibratocount = 0;
         if (c.ex) c.vibspeed = c.ex;
-        if (c.ey) c.vibdepth = c.period * c.ey * 595 / 120000;
+        if (c.ey) c.vibdepth = static_cast<int32_t>(int64_t{c.period} * c.ey * 595 / 120000);
         break;
     case 0x5:
         if (period) c.target = period;

@@ -184,6 +184,20 @@ TEST(Vibrato, PeriodsOfAnySizeSwingWithoutWrapping) {
     EXPECT_EQ(vibratoperiod(16, 10'000'000, 1, 15), 10'000'015);
     EXPECT_EQ(vibratoperiod(16, -10'000'000, 1, 15), -9'999'985);
     EXPECT_EQ(vibratoperiod(16, INT32_MAX, 1, 15), INT32_MAX);
+    EXPECT_EQ(vibratoperiod(16, 0, 1, 10'000'000), 10'000'000);
+}
+
+// Found by fuzzing: the vibrato depth of a period slid far out overflowed.
+TEST_F(Effects, VibratoDepthOfAFarPeriod) {
+    Module m;
+    m.samples = {flat(4000)};
+    m.note(0, 0, 0, 1, 428);
+    m.note(0, 1, 0, 0, 0, 0x4, 0x1F);
+    start(m);
+    nextrow();
+    ModChannels()[0].period = 10'000'000;
+    nextrow();
+    EXPECT_EQ(ch(0).vibdepth, 743'750); // 10 000 000 x 15 x 595 / 120 000
 }
 
 TEST_F(Effects, ArpeggioCyclesThreeSteps) {
