@@ -1,5 +1,8 @@
 #include "audio/channel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "audio/sb.h"
 
 namespace {
@@ -62,7 +65,9 @@ void mixhalfbuffer(const TICKMIX &m, int16_t master, uint16_t &currentbyte,
 
 int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth) {
     const int64_t index = (static_cast<int64_t>(clock) * speed * 100 / 64) % 100;
-    return (base * 256 + depth * vsin[index < 0 ? index + 100 : index]) / 256;
+    const int64_t swung =
+        (int64_t{base} * 256 + int64_t{depth} * vsin[index < 0 ? index + 100 : index]) / 256;
+    return static_cast<int32_t>(std::clamp<int64_t>(swung, INT32_MIN, INT32_MAX));
 }
 
 uint16_t tempobytes(unsigned tempo) {

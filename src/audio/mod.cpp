@@ -2,6 +2,7 @@
 // state, mixed from the mixing interrupt.
 #include "audio/mod.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/sb.h"
@@ -44,10 +45,11 @@ int32_t periodstep(int32_t period) {
     return static_cast<int32_t>(hz * 256u / sample_rate);
 }
 
-// v x (ratio / 1000)^n in 24.8 fixed point.
+// v x (ratio / 1000)^n in 24.8 fixed point, held to 32 bits at each step.
 int32_t semitones(int32_t v, int n, int ratio) {
+    constexpr int64_t limit = int64_t{INT32_MAX} * 256;
     int64_t x = int64_t{v} * 256;
-    for (int i = 0; i < n; i++) x = x * ratio / 1000;
+    for (int i = 0; i < n; i++) x = std::clamp(x * ratio / 1000, -limit, limit);
     return static_cast<int32_t>(x / 256);
 }
 int32_t upsemitone(int32_t v, int n) {
@@ -202,7 +204,7 @@ void roweffect(CHANNEL &c, int32_t period, uint8_t *row, Flow &flow) {
     case 0x4:
         if (xx) mod_vibratocount = 0;
         if (c.ex) c.vibspeed = c.ex;
-        if (c.ey) c.vibdepth = c.period * c.ey * 595 / 120000;
+        if (c.ey) c.vibdepth = static_cast<int32_t>(int64_t{c.period} * c.ey * 595 / 120000);
         break;
     case 0x5:
         if (period) c.target = period;

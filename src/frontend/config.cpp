@@ -172,7 +172,7 @@ void setcommandsound(bool nosound, bool nomusic) {
 }
 
 void readconfig() {
-    if (FILE *f = std::fopen(dospath(configfilename).c_str(), "r")) {
+    if (FILE *f = dosopen(configfilename, "r")) {
         char buffer[999];
         while (std::fgets(buffer, sizeof buffer, f)) {
             buffer[std::strcspn(buffer, "\r\n")] = 0;

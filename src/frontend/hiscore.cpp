@@ -45,6 +45,19 @@ int listposition(const HISCORE *hs) {
     return pos;
 }
 
+// Gives back the entries after the hundredth, which no file written keeps.
+void keephundred(HISCORE *list) {
+    for (int pos = 1; list && pos < 100; pos++) list = list->next;
+    if (!list) return;
+    HISCORE *rest = list->next;
+    list->next = nullptr;
+    while (rest) {
+        HISCORE *next = rest->next;
+        freescore(rest);
+        rest = next;
+    }
+}
+
 void put(std::string &out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; i++) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
@@ -121,7 +134,7 @@ void firstplace(PLAYER *p) {
                   "Validation code: %4.4X%8.8lX\n",
                   webaddress, static_cast<long>(score), static_cast<long>(rows), localkey,
                   static_cast<unsigned long>(code));
-    replacefile(doswritepath("webscore.txt"), text, std::strlen(text));
+    doswrite("webscore.txt", text, std::strlen(text));
 
     celebrate();
     MilliDelay(2000);
@@ -185,13 +198,14 @@ int insertscore(HISCORE **head, HISCORE *hs) {
 
 HISCORE *readscores() {
     HISCORE *list = nullptr;
-    if (FILE *f = std::fopen(dospath(hiscorefile).c_str(), "rb")) {
+    if (FILE *f = dosopen(hiscorefile, "rb")) {
         int n;
         while ((n = std::fgetc(f)) != EOF) {
-            char name[257] = {};
+            char name[256] = {};
             uint32_t score, rows, rnum, check;
             if (std::fread(name, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n))
                 break;
+            if (n > 0) name[n - 1] = 0; // its zero byte, in a file the game wrote
             if (!get(f, score, 4) || !get(f, rows, 2) || !get(f, rnum, 2) || !get(f, check, 4))
                 break;
             auto r = static_cast<int16_t>(rows);
@@ -203,6 +217,7 @@ HISCORE *readscores() {
         }
         std::fclose(f);
     }
+    keephundred(list);
     return list ? list : glork();
 }
 
@@ -221,7 +236,7 @@ void writescores(HISCORE *hs) {
         put(out, rnum, 2);
         put(out, hihash(name.c_str(), hs->score, hs->rows, rnum), 4);
     }
-    replacefile(doswritepath(hiscorefile), out.data(), out.size());
+    doswrite(hiscorefile, out.data(), out.size());
 }
 
 void endround() {

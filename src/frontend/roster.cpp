@@ -30,12 +30,12 @@ void setsmarts(PLAYER *p, int smarts) {
     p->computer_accuracy = caccuracy[smarts];
 }
 
-// The name is the rest of the line after "NAME ", without the line end.
+// The name is the rest of the line after "NAME ", cut to the field and
+// without line-end characters at its end (where a cut may leave one).
 void readname(PLAYER *p, const char *line) {
-    std::string name(line);
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-    name = name.size() > 5 ? name.substr(5) : std::string();
-    std::snprintf(p->name, sizeof p->name, "%s", name.c_str());
+    std::snprintf(p->name, sizeof p->name, "%s", std::strlen(line) > 5 ? line + 5 : "");
+    std::size_t n = std::strlen(p->name);
+    while (n > 0 && (p->name[n - 1] == '\n' || p->name[n - 1] == '\r')) p->name[--n] = 0;
 }
 
 void readkeys(PLAYER *p, const char *line) {
@@ -83,7 +83,7 @@ PLAYER *newplayer(int num) {
 }
 
 void readplayerconfig() {
-    FILE *f = std::fopen(dospath(playerfile).c_str(), "r");
+    FILE *f = dosopen(playerfile, "r");
     if (!f) return;
     int slot = 0;
     PLAYER *current = nullptr;
@@ -129,7 +129,7 @@ void writeplayerconfig() {
         }
         text += "\nSMARTS " + std::to_string(p->computer_smarts) + "\n";
     }
-    replacefile(doswritepath(playerfile), text.data(), text.size());
+    doswrite(playerfile, text.data(), text.size());
 }
 
 namespace {

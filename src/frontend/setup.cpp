@@ -71,19 +71,6 @@ void startsound() {
     if (soundtype != 1) InitTimerFunctions();
 }
 
-// Only a whole font file with cell sizes of the format (1..8 by 1..16)
-// replaces the kit's built-in font.
-void loadfont() {
-    FILE *f = std::fopen(dospath("tumblox.fon").c_str(), "rb");
-    if (!f) return;
-    Font file;
-    bool whole = std::fread(&file, sizeof file, 1, f) == 1;
-    std::fclose(f);
-    if (!whole || file.width < 1 || file.width > 8 || file.height < 1 || file.height > 16) return;
-    font = file;
-    fontset(&font);
-}
-
 void buildpalette() {
     const RGB black{0, 0, 0};
     for (RGB &c : palette) c = black;
@@ -143,6 +130,17 @@ void cutsprites() {
 }
 
 } // namespace
+
+void loadfont() {
+    FILE *f = dosopen("tumblox.fon", "rb");
+    if (!f) return;
+    Font file;
+    bool whole = std::fread(&file, sizeof file, 1, f) == 1;
+    std::fclose(f);
+    if (!whole || file.width < 1 || file.width > 8 || file.height < 1 || file.height > 16) return;
+    font = file;
+    fontset(&font);
+}
 
 void freepictures() {
     for (int i = 255; i >= 0; i--) {

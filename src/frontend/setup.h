@@ -10,6 +10,9 @@ extern int16_t slowcomputer;
 extern bool cardready;
 
 void setup();
+// Installs the font file's font in the kit when the file is whole and its
+// cell size is of the format (1..8 by 1..16); otherwise the kit's font stays.
+void loadfont();
 // Gives back the picture tables and the scratch block at program end.
 void freepictures();
 uint16_t speedtest();

@@ -9,10 +9,23 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::string home_folder, data_folder;
+
+struct Served {
+    std::string name;
+    std::string *contents;
+};
+std::vector<Served> served;
+
+std::string *servedfile(const char *name) {
+    for (const Served &s : served)
+        if (strcasecmp(s.name.c_str(), name) == 0) return s.contents;
+    return nullptr;
+}
 
 bool exists(const std::string &path) {
     struct stat st;
@@ -105,6 +118,12 @@ void set_dosfolders(std::string home, std::string data) {
     data_folder = std::move(data);
 }
 
+void serve_from_memory(const char *name, std::string *contents) {
+    std::erase_if(served,
+                  [name](const Served &s) { return strcasecmp(s.name.c_str(), name) == 0; });
+    if (contents) served.push_back({name, contents});
+}
+
 } // namespace pc
 
 std::string dospath(const char *name) {
@@ -157,4 +176,18 @@ bool replacefile(const std::string &name, const void *data, std::size_t size) {
         close(dir);
     }
     return true;
+}
+
+std::FILE *dosopen(const char *name, const char *mode) {
+    if (std::string *contents = servedfile(name))
+        return fmemopen(contents->data(), contents->size(), mode);
+    return std::fopen(dospath(name).c_str(), mode);
+}
+
+bool doswrite(const char *name, const void *data, std::size_t size) {
+    if (std::string *contents = servedfile(name)) {
+        contents->assign(static_cast<const char *>(data), size);
+        return true;
+    }
+    return replacefile(doswritepath(name), data, size);
 }

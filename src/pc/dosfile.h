@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace pc {
@@ -16,6 +17,11 @@ namespace pc {
 // The folders behind the DOS current directory; "" is the process's
 // current directory (both "" at start).
 void set_dosfolders(std::string home, std::string data);
+
+// Tests and fuzzing: the DOS file `name` (matched without regard to case)
+// is `*contents` instead of a file on disk; dosopen reads it and doswrite
+// replaces it. A null `contents` puts the name back on disk.
+void serve_from_memory(const char *name, std::string *contents);
 
 } // namespace pc
 
@@ -36,3 +42,11 @@ std::string doswritepath(const char *name);
 // be written is left as it is. False on any failure, which leaves no
 // temporary file behind.
 bool replacefile(const std::string &name, const void *data, std::size_t size);
+
+// Opens the DOS file `name` for reading ("r" or "rb"): the file at its
+// dospath, or the one served from memory under that name.
+std::FILE *dosopen(const char *name, const char *mode);
+
+// Replaces the DOS file `name` whole with `size` bytes: the file at its
+// doswritepath through replacefile, or the one served from memory.
+bool doswrite(const char *name, const void *data, std::size_t size);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "audio/channel.h"
 #include "modplay.h"
 
 namespace {
@@ -158,6 +159,45 @@ TEST_F(Effects, GlissandoMovesInSemitones) {
     EXPECT_EQ(ch(0).period, 428 * 256 * 944 / 1000 / 256); // 404
     tick();
     EXPECT_EQ(ch(0).period, 404 * 256 * 944 / 1000 / 256);
+}
+
+// Found by fuzzing: a semitone slide far past 32 bits wrapped round to a
+// negative period that no limit caught.
+TEST_F(Effects, GlissandoSlidesPastThirtyTwoBitsStayInRange) {
+    Module m;
+    m.samples = {flat(4000)};
+    m.note(0, 0, 0, 1, 428, 0xE, 0x31);
+    m.note(0, 1, 0, 0, 0, 0x2, 0xFA);
+    start(m);
+    nextrow();
+    nextrow();
+    EXPECT_EQ(ch(0).period, 2000);
+    tick();
+    EXPECT_EQ(ch(0).period, 2000);
+}
+
+// Found by fuzzing: a period slid far out swung past 32 bits on its way
+// through the vibrato.
+// At clock 16 and speed 1 the swing is at its top: depth 15 adds 15.
+TEST(Vibrato, PeriodsOfAnySizeSwingWithoutWrapping) {
+    EXPECT_EQ(vibratoperiod(16, 428, 1, 15), 443);
+    EXPECT_EQ(vibratoperiod(16, 10'000'000, 1, 15), 10'000'015);
+    EXPECT_EQ(vibratoperiod(16, -10'000'000, 1, 15), -9'999'985);
+    EXPECT_EQ(vibratoperiod(16, INT32_MAX, 1, 15), INT32_MAX);
+    EXPECT_EQ(vibratoperiod(16, 0, 1, 10'000'000), 10'000'000);
+}
+
+// Found by fuzzing: the vibrato depth of a period slid far out overflowed.
+TEST_F(Effects, VibratoDepthOfAFarPeriod) {
+    Module m;
+    m.samples = {flat(4000)};
+    m.note(0, 0, 0, 1, 428);
+    m.note(0, 1, 0, 0, 0, 0x4, 0x1F);
+    start(m);
+    nextrow();
+    ModChannels()[0].period = 10'000'000;
+    nextrow();
+    EXPECT_EQ(ch(0).vibdepth, 743'750); // 10 000 000 x 15 x 595 / 120 000
 }
 
 TEST_F(Effects, ArpeggioCyclesThreeSteps) {

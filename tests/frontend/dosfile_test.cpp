@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,43 @@ TEST_F(DosPath, BackslashesAndCase) {
     EXPECT_EQ(dospath("./tunes\\song.mod"), "./Tunes/Song.MOD");
     EXPECT_EQ(dospath("tunes\\missing.mod"), "Tunes/missing.mod");
     EXPECT_EQ(dospath("nowhere\\song.mod"), "nowhere/song.mod");
+}
+
+using MemoryFile = ScratchDir;
+
+std::string readall(std::FILE *f) {
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+    std::fclose(f);
+    return text;
+}
+
+// A served name is read from and written to memory, in any case, while
+// other names and the disk stay as they are; unserved, it is on disk again.
+TEST_F(MemoryFile, ServedNamesLiveInMemoryOnly) {
+    writefile("hiscores.dat", "on disk");
+    std::string contents("in\0memory", 9);
+    pc::serve_from_memory("hiscores.dat", &contents);
+    std::FILE *f = dosopen("HISCORES.DAT", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(readall(f), std::string("in\0memory", 9));
+
+    ASSERT_TRUE(doswrite("hiscores.dat", "new", 3));
+    EXPECT_EQ(contents, "new");
+    EXPECT_EQ(readfile("hiscores.dat"), "on disk");
+    contents.clear();
+    f = dosopen("hiscores.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(readall(f), "");
+
+    EXPECT_EQ(dosopen("players.cfg", "r"), nullptr);
+    ASSERT_TRUE(doswrite("players.cfg", "disk", 4));
+    EXPECT_EQ(readfile("players.cfg"), "disk");
+
+    pc::serve_from_memory("HiScores.dat", nullptr);
+    f = dosopen("hiscores.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(readall(f), "on disk");
 }
 
 using ReplaceFile = ScratchDir;

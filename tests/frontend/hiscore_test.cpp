@@ -108,6 +108,27 @@ TEST_F(HiScores, WriteAndReadBack) {
     EXPECT_EQ(read.back(), (std::pair<std::string, int32_t>{"p99", 4901}));
 }
 
+// Files the game never writes, of records whose check values hold: the
+// table read is one a file can keep and read back the same.
+TEST_F(HiScores, TablesNoFileKeeps) {
+    const auto found = std::filesystem::path(TUMBLOX_TEST_DIR) / "found";
+    // 101 records from the lowest score up: the lowest drops out.
+    std::filesystem::copy_file(found / "hiscores-101-records.dat", "hiscores.dat");
+    list = readscores();
+    auto read = entries(list);
+    ASSERT_EQ(read.size(), 100u);
+    EXPECT_EQ(read.front(), (std::pair<std::string, int32_t>{"p100", 100}));
+    EXPECT_EQ(read.back(), (std::pair<std::string, int32_t>{"p1", 1}));
+    freelist(list);
+
+    // A name of 255 characters without its zero byte: its length byte
+    // counts the zero, so the name is one shorter and the check fails.
+    std::filesystem::copy_file(found / "hiscores-unterminated-name.dat", "hiscores.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    list = readscores();
+    EXPECT_EQ(entries(list), (std::vector<std::pair<std::string, int32_t>>{{"Glork", 0}}));
+}
+
 TEST_F(HiScores, MissingOrDamagedFiles) {
     HISCORE *hs = readscores();
     EXPECT_EQ(entries(hs), (std::vector<std::pair<std::string, int32_t>>{{"Glork", 0}}));

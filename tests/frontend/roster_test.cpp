@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "computer/computer.h"
@@ -100,6 +101,22 @@ TEST_F(Roster, HandEditedLines) {
     ASSERT_NE(person[0], nullptr);
     EXPECT_STREQ(person[0]->name, "Last"); // no line end on the last line
     EXPECT_EQ(person[2], nullptr);
+}
+
+// Found by fuzzing: a name whose cut to the field ended in a carriage
+// return kept it, and lost it when saved and read again.
+TEST_F(Roster, ANameCutAtACarriageReturnReadsBackTheSame) {
+    std::filesystem::copy_file(std::filesystem::path(TUMBLOX_TEST_DIR) / "found" /
+                                   "players-name-cut-at-cr.cfg",
+                               "players.cfg");
+    readplayerconfig();
+    ASSERT_NE(person[0], nullptr);
+    EXPECT_STREQ(person[0]->name, "LTC 2F\"NAMEPLL1PLA");
+    writeplayerconfig();
+    freeplayers();
+    readplayerconfig();
+    ASSERT_NE(person[0], nullptr);
+    EXPECT_STREQ(person[0]->name, "LTC 2F\"NAMEPLL1PLA");
 }
 
 TEST_F(Roster, TruncatedOrBinaryFiles) {

@@ -75,7 +75,11 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"# ok\n100 press Foo\n", "line 2: unknown key 'Foo'"},
         {"100 press 0x9C\n", "line 1: unknown key '0x9C'"},
         // Times the virtual clock cannot hold, and long bad words cut short.
-        {"999999999999 tap a\n", ""},
+        {"999999999999 press a\n", ""},
+        {"999999999949 tap a\n", ""},
+        // Found by fuzzing: a tap whose release came after the last time a
+        // line may name, so that its replay did not read back.
+        {"999999999950 tap a\n", "line 1: tap at '999999999950' released beyond 999999999999 ms"},
         {"1000000000000 tap a\n", "line 1: time '1000000000000' beyond 999999999999 ms"},
         {"15460126010709 press a\n", "line 1: time '15460126010709' beyond 999999999999 ms"},
         {"99999999999999999999999 tap a\n", "line 1: bad time '99999999999999999999999'"},

@@ -53,6 +53,8 @@ std::string parse_line(std::string_view line, std::vector<KeyEvent> &events) {
     std::string_view action = next_word(line);
     if (action != "press" && action != "release" && action != "tap")
         return "expected press, release or tap, not " + quote(action);
+    if (action == "tap" && ms > max_ms - tap_ms)
+        return "tap at " + quote(time) + " released beyond " + std::to_string(max_ms) + " ms";
     if (line.empty()) return "no key";
     auto key = key_by_name(line);
     if (!key) return "unknown key " + quote(line);

@@ -17,8 +17,9 @@
 namespace headless {
 
 constexpr uint32_t tap_ms = 50;
-// The latest time a line may name (about 31 years), so that every event
-// time, a tap's release too, stays within the virtual clock's range.
+// The latest time of an event, a tap's release too (about 31 years), so
+// that every event stays within the virtual clock's range and a script
+// written from the events reads back.
 constexpr uint64_t max_ms = 999'999'999'999;
 // The longest script read.
 constexpr std::size_t max_script_bytes = 1 << 20;
