@@ -1,5 +1,6 @@
 #include "frontend/roster.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,8 +34,10 @@ void setsmarts(PLAYER *p, int smarts) {
 // The name is the rest of the line after "NAME ", cut to the field and
 // without line-end characters at its end (where a cut may leave one).
 void readname(PLAYER *p, const char *line) {
-    std::snprintf(p->name, sizeof p->name, "%s", std::strlen(line) > 5 ? line + 5 : "");
-    std::size_t n = std::strlen(p->name);
+    const char *rest = std::strlen(line) > 5 ? line + 5 : "";
+    std::size_t n = std::min(std::strlen(rest), sizeof p->name - 1);
+    std::memcpy(p->name, rest, n);
+    p->name[n] = 0;
     while (n > 0 && (p->name[n - 1] == '\n' || p->name[n - 1] == '\r')) p->name[--n] = 0;
 }
 

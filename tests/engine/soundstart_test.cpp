@@ -150,7 +150,9 @@ TEST_F(SoundStart, MisbehavingCardsEndOnTheSpeakerOrTheirOwnLine) {
         card.fault = c.fault;
         ASSERT_EQ(play("", 4), 0) << c.name << printed;
         EXPECT_EQ(soundtype, c.soundtype) << c.name;
-        if (soundtype == 1) EXPECT_EQ(intnr, c.irq) << c.name;
+        if (soundtype == 1) {
+            EXPECT_EQ(intnr, c.irq) << c.name;
+        }
         expect_restored(c.name);
     }
 }
