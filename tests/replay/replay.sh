@@ -29,12 +29,13 @@ record second
 cmp "$work/first.tbx" "$work/second.tbx" || fail "two recordings of one script differ"
 head -n1 "$work/first.tbx" | grep -qx "# Tumblox replay" || fail "no replay header"
 
-before=$(cd "$work/player" && md5sum *)
+sums() { (cd "$work/player" && find . -type f | sort | xargs md5sum); }
+before=$(sums)
 (cd "$work/player" && ./tumblox --headless --replay ../first.tbx --screenshot ../replayed.pcx \
   >../replayed.out 2>/dev/null) || fail "replay run"
 cmp "$work/first.pcx" "$work/replayed.pcx" || fail "the replay ends on another screen"
 cmp "$work/first.out" "$work/replayed.out" || fail "the replay prints something else"
-[ "$before" = "$(cd "$work/player" && md5sum *)" ] || fail "the replay changed the player's files"
+[ "$before" = "$(sums)" ] || fail "the replay changed the player's files"
 
 # The keys matter: without them the same seed ends elsewhere.
 awk '/^#/ || $1 < 3000' "$work/first.tbx" >"$work/idle.tbx"

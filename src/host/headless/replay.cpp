@@ -208,7 +208,10 @@ std::string replay_folder(const Replay &replay, const std::string &data) {
         const std::string name = entry.path().filename().string();
         bool own = std::any_of(std::begin(replay_files), std::end(replay_files),
                                [&name](const char *f) { return strcasecmp(f, name.c_str()) == 0; });
-        if (!own && entry.is_regular_file()) ok = fs::copy_file(entry.path(), dir / name, ec) && ok;
+        if (!own && (entry.is_regular_file() || entry.is_directory())) {
+            fs::copy(entry.path(), dir / name, fs::copy_options::recursive, ec);
+            ok = ok && !ec;
+        }
     }
     ok = ok && !ec;
     for (const auto &[name, body] : replay.files)
