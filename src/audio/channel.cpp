@@ -76,3 +76,16 @@ uint16_t tempobytes(unsigned tempo) {
                                  : bytes > 0xFFFF      ? 0xFFFF
                                                        : bytes);
 }
+
+void delaynote(CHANNEL &c, int ticks) {
+    c.delaycount = ticks;
+    c.arp[2] = static_cast<uint32_t>(c.volume);
+    c.volume = 0;
+}
+
+bool delaytick(CHANNEL &c) {
+    const bool due = c.delaycount == 0;
+    if (due) c.volume = static_cast<int8_t>(c.arp[2]);
+    c.delaycount--;
+    return due;
+}

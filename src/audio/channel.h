@@ -62,6 +62,12 @@ void mixhalfbuffer(const TICKMIX &m, int16_t master, uint16_t &currentbyte,
 // `base` swung by the sine table: one cycle in 64 / speed ticks of `clock`.
 int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth);
 
+// Note delay: the channel is silent for `ticks` ticks, its volume kept for
+// when the note sounds; the tick part counts down and returns true on the
+// tick the note sounds, its volume back.
+void delaynote(CHANNEL &c, int ticks);
+bool delaytick(CHANNEL &c);
+
 // Output samples per tick at `tempo` (beats a minute, 24 ticks a beat),
 // never fewer than a half-buffer.
 uint16_t tempobytes(unsigned tempo);

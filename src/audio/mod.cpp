@@ -172,9 +172,7 @@ void rowextended(CHANNEL &c, uint8_t *row, Flow &flow) {
         c.cuttick = static_cast<int8_t>(y);
         break;
     case 0xD:
-        c.delaycount = y;
-        c.arp[2] = static_cast<uint32_t>(c.volume);
-        c.volume = 0;
+        delaynote(c, y);
         break;
     case 0xE:
         mod_patterndelay = static_cast<uint16_t>(y);
@@ -339,10 +337,7 @@ void tickeffect(CHANNEL &c) {
         volumeslide(c);
         break;
     case 0xE:
-        if (c.ex == 0xD) {
-            if (c.delaycount == 0) c.volume = static_cast<int8_t>(c.arp[2]);
-            c.delaycount--;
-        }
+        if (c.ex == 0xD) delaytick(c);
         break;
     default:
         break;

@@ -246,9 +246,7 @@ void rowspecial(CHANNEL &c, uint8_t *row, Flow &flow) {
         c.cuttick = static_cast<int8_t>(y);
         break;
     case 0xD:
-        c.delaycount = y;
-        c.arp[2] = static_cast<uint32_t>(c.volume);
-        c.volume = 0;
+        delaynote(c, y);
         break;
     case 0xE:
         s3m_patterndelay = static_cast<uint16_t>(y);
@@ -437,13 +435,7 @@ void tickcommand(CHANNEL &c) {
         break;
     case cmdS:
         if (c.ex >> 4 == 0xC && s3m_currenttick >= c.cuttick) c.volume = 0;
-        if (c.ex >> 4 == 0xD) {
-            if (c.delaycount == 0) {
-                c.pos = 0;
-                c.volume = static_cast<int8_t>(c.arp[2]);
-            }
-            c.delaycount--;
-        }
+        if (c.ex >> 4 == 0xD && delaytick(c)) c.pos = 0;
         break;
     default:
         break;
