@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -56,6 +57,10 @@ bool valid_name(const char *name) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    // The console's mirror of the text screen goes nowhere, without a system call.
+    cookie_io_functions_t sink{};
+    sink.write = [](void *, const char *, std::size_t n) { return static_cast<ssize_t>(n); };
+    stdout = fopencookie(nullptr, "w", sink);
     pc::reset();
     pc::serve_from_memory(configfilename, &file);
     heap_free = farcoreleft();

@@ -1,6 +1,7 @@
 // The DOS text console on the VGA text screen: colours, cursor, scrolling.
 // Everything written is mirrored to standard output as plain text, so a
 // headless run's messages can be read from a terminal.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -26,48 +27,51 @@ void end_mirror_line() {
     if (line_started) mirror('\n');
 }
 
-void touch(int row) {
-    if (vga_mode() == VideoMode::Text) vga_touch(row, row);
-}
-
 void scroll_up() {
     uint16_t *t = vga_text();
     std::memmove(t, t + text_columns, sizeof(uint16_t) * text_columns * (text_rows - 1));
     for (int x = 0; x < text_columns; ++x)
         t[(text_rows - 1) * text_columns + x] = static_cast<uint16_t>(attribute << 8 | ' ');
-    if (vga_mode() == VideoMode::Text) vga_touch(0, text_rows - 1);
 }
 
-void put(char c) {
+// Writes a run of characters from the cursor on; the rows it changed and
+// the cursor's old and new rows are touched once at the end.
+void put(const char *text, int n) {
     int x, y;
     vga_cursor(&x, &y);
-    switch (c) {
-    case '\r':
-        x = 0;
-        break;
-    case '\n':
-        ++y;
-        break;
-    case '\b':
-        x = x > 0 ? x - 1 : 0;
-        break;
-    case '\a':
-        break;
-    default:
-        vga_text()[y * text_columns + x] =
-            static_cast<uint16_t>(attribute << 8 | static_cast<uint8_t>(c));
-        touch(y);
-        if (++x == text_columns) {
+    int first = y, last = y;
+    for (int i = 0; i < n; ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '\r':
             x = 0;
+            break;
+        case '\n':
             ++y;
+            break;
+        case '\b':
+            x = x > 0 ? x - 1 : 0;
+            break;
+        case '\a':
+            break;
+        default:
+            vga_text()[y * text_columns + x] =
+                static_cast<uint16_t>(attribute << 8 | static_cast<uint8_t>(c));
+            if (++x == text_columns) {
+                x = 0;
+                ++y;
+            }
         }
+        if (y == text_rows) {
+            scroll_up();
+            y = text_rows - 1;
+            first = 0;
+        }
+        last = std::max(last, y);
+        if (c != '\r' && c != '\a' && c != '\b') mirror(c);
     }
-    if (y == text_rows) {
-        scroll_up();
-        y = text_rows - 1;
-    }
+    if (vga_mode() == VideoMode::Text) vga_touch(first, last);
     vga_set_cursor(x, y);
-    if (c != '\r' && c != '\a' && c != '\b') mirror(c);
 }
 
 } // namespace
@@ -122,7 +126,7 @@ int cprintf(const char *format, ...) {
         va_end(ap);
         text = large.c_str();
     }
-    for (int i = 0; i < n; ++i) pc::put(text[i]);
+    pc::put(text, n);
     std::fflush(stdout);
     return n;
 }
