@@ -67,7 +67,9 @@ void stop() {
 
 // Runs the game in the window for `seconds`; `during` runs on a thread of
 // its own meanwhile, given the host and the wall time of virtual time 0.
-template <typename During> void run_game(int seconds, During during) {
+// Returns the underruns until the game stopped (after it, nothing feeds
+// the ring and it runs dry).
+template <typename During> uint64_t run_game(int seconds, During during) {
     pc::reset();
     headless::set_up_sound(pc::SoundCard{}, nullptr);
     pc::set_calendar(1);
@@ -82,9 +84,11 @@ template <typename During> void run_game(int seconds, During during) {
         gamemain();
     } catch (const pc::Exit &) {
     }
+    const uint64_t underruns = host.audio().stream().underruns();
     running = false;
     watcher.join();
     pc::finish(gameshutdown, 0);
+    return underruns;
 }
 
 void BM_WholeGame(benchmark::State &state) {
@@ -93,12 +97,10 @@ void BM_WholeGame(benchmark::State &state) {
     for (auto _ : state) {
         double cpu = process_cpu_seconds();
         Clock::time_point wall = Clock::now();
-        uint64_t underruns = 0;
-        run_game(seconds,
-                 [&](const sdl::Host &host, Clock::time_point, std::atomic<bool> &running) {
-                     while (running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                     underruns = host.audio().stream().underruns();
-                 });
+        const uint64_t underruns =
+            run_game(seconds, [](const sdl::Host &, Clock::time_point, std::atomic<bool> &running) {
+                while (running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            });
         double elapsed = std::chrono::duration<double>(Clock::now() - wall).count();
         state.counters["underruns"] = static_cast<double>(underruns);
         state.counters["cpu_percent"] = 100 * (process_cpu_seconds() - cpu) / elapsed;
@@ -114,34 +116,34 @@ void BM_Latency(benchmark::State &state) {
     if (!enter_game_dir(state)) return;
     for (auto _ : state) {
         std::vector<double> latencies;
-        uint64_t underruns = 0;
-        run_game(30, [&](const sdl::Host &host, Clock::time_point, std::atomic<bool> &running) {
-            const sdl::AudioRing &ring = host.audio().ring();
-            const double device = host.audio().device_buffer() * 1000.0 / 44100;
-            struct Batch {
-                uint64_t end; // samples pushed up to and with this batch
-                Clock::time_point at;
-            };
-            std::deque<Batch> batches;
-            uint64_t played_seen = 0;
-            while (running) {
-                uint64_t pushed = ring.pushed(), played = ring.consumed();
-                auto now = Clock::now();
-                if (batches.empty() || pushed != batches.back().end)
-                    batches.push_back({pushed, now});
-                if (played != played_seen && played > 44100) { // settled after a second
-                    while (batches.size() > 1 && batches.front().end < played) batches.pop_front();
-                    const Batch &b = batches.front(); // holds sample played - 1
-                    double entered_ago = (b.end - played) * 1000.0 / 44100;
-                    double since_push =
-                        std::chrono::duration<double, std::milli>(now - b.at).count();
-                    latencies.push_back(since_push + entered_ago + device);
+        const uint64_t underruns =
+            run_game(30, [&](const sdl::Host &host, Clock::time_point, std::atomic<bool> &running) {
+                const sdl::AudioRing &ring = host.audio().ring();
+                const double device = host.audio().device_buffer() * 1000.0 / 44100;
+                struct Batch {
+                    uint64_t end; // samples pushed up to and with this batch
+                    Clock::time_point at;
+                };
+                std::deque<Batch> batches;
+                uint64_t played_seen = 0;
+                while (running) {
+                    uint64_t pushed = ring.pushed(), played = ring.consumed();
+                    auto now = Clock::now();
+                    if (batches.empty() || pushed != batches.back().end)
+                        batches.push_back({pushed, now});
+                    if (played != played_seen && played > 44100) { // settled after a second
+                        while (batches.size() > 1 && batches.front().end < played)
+                            batches.pop_front();
+                        const Batch &b = batches.front(); // holds sample played - 1
+                        double entered_ago = (b.end - played) * 1000.0 / 44100;
+                        double since_push =
+                            std::chrono::duration<double, std::milli>(now - b.at).count();
+                        latencies.push_back(since_push + entered_ago + device);
+                    }
+                    played_seen = played;
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
-                played_seen = played;
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            underruns = host.audio().stream().underruns();
-        });
+            });
         state.counters["underruns"] = static_cast<double>(underruns);
         if (latencies.empty()) continue;
         std::sort(latencies.begin(), latencies.end());

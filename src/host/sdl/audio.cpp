@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -74,8 +75,10 @@ void Audio::push(const int16_t *samples, std::size_t count) {
 
 void Audio::play(void *self, uint8_t *stream, int bytes) {
     auto *audio = static_cast<Audio *>(self);
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     audio->stream_.fill(audio->ring_, reinterpret_cast<int16_t *>(stream),
-                        static_cast<std::size_t>(bytes) / sizeof(int16_t));
+                        static_cast<std::size_t>(bytes) / sizeof(int16_t), now);
 }
 
 } // namespace sdl

@@ -19,10 +19,29 @@ constexpr double relax = (AudioStream::max_target - AudioStream::base_target) / 
 
 } // namespace
 
-void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count) {
+// The samples a callback asks for are played until the next one, so a
+// measurement counts the samples of all its callbacks but the last.
+void AudioStream::measure(std::size_t count, double now) {
+    if (window_start_ < 0) window_start_ = now;
+    double elapsed = now - window_start_;
+    if (elapsed >= (device_rate_ > 0 ? 1.0 : first_measure)) {
+        device_rate_ = window_samples_ / elapsed;
+        window_start_ = now;
+        window_samples_ = 0;
+    }
+    window_samples_ += static_cast<double>(count);
+}
+
+void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count, double now) {
+    measure(count, now);
     std::size_t waiting = ring.size();
     if (!playing_) {
-        if (waiting < target_) {
+        auto keep = static_cast<std::size_t>(std::ceil(target_));
+        if (waiting > keep) { // only the newest: no more delay than the target
+            ring.drop(waiting - keep);
+            waiting = keep;
+        }
+        if (waiting < target_ || device_rate_ == 0) {
             std::fill(out, out + count, last_);
             return;
         }
@@ -35,7 +54,8 @@ void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count) {
               (static_cast<double>(waiting) - level_);
     target_ = std::max(base_target, target_ - relax * static_cast<double>(count));
     double error = (level_ - target_) / target_;
-    double wanted = error * gain + drift_ + error * dt * integral_gain;
+    double pace = rate / device_rate_ - 1; // the device's clock against the wall clock
+    double wanted = pace + error * gain + drift_ + error * dt * integral_gain;
     double correction = std::clamp(wanted, -max_skew, max_skew);
     if (correction == wanted) drift_ += error * dt * integral_gain; // no wind-up at the limits
     double step = 1 + correction;

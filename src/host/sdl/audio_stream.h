@@ -1,12 +1,16 @@
 // The audio device's side of the ring: plays the samples at the device's
-// clock while the program renders them at the virtual clock. The two
-// clocks drift apart; rather than drop or repeat blocks, the stream reads
-// the ring a little faster or slower (by linear interpolation) to keep the
-// ring near its target fill. A sound card's clock is off by hundredths of
-// a percent; the sleep-timed clocks of SDL's dummy and disk drivers by up
-// to 16 % (they wait 5 ms for a buffer of 5.8 ms), hence the limit. The stream starts once the
-// target is there and, should the ring ever run dry, holds the last sample, counts an underrun and
-// waits for the target again.
+// clock while the program renders them at the virtual clock, which keeps
+// level with the wall clock. The two clocks drift apart; rather than drop
+// or repeat blocks, the stream reads the ring a little faster or slower (by
+// linear interpolation). The device's pace is measured against the wall
+// clock and corrected for at once; what is left, the ring's distance from
+// its target fill, is taken up gently. A sound card's clock is off by
+// hundredths of a percent; the sleep-timed clocks of SDL's dummy and disk
+// drivers by up to 16 % (they wait 5 ms for a buffer of 5.8 ms), hence the
+// limit. The stream starts once the device's pace is known and the target
+// is there, the oldest samples dropped beyond it; should the ring ever run
+// dry, it holds the last sample, counts an underrun and waits for the
+// target again.
 #pragma once
 
 #include <atomic>
@@ -28,8 +32,12 @@ class AudioStream {
     static constexpr double max_target = 3072;
     static constexpr double max_skew = 0.3;
 
-    // Device thread: `count` samples for the device.
-    void fill(AudioRing &ring, int16_t *out, std::size_t count);
+    // The device's pace is first measured over this long, then every second.
+    static constexpr double first_measure = 0.25;
+
+    // Device thread: `count` samples for the device, asked for at wall
+    // clock `now` (seconds).
+    void fill(AudioRing &ring, int16_t *out, std::size_t count, double now);
 
     // Ring samples consumed per device sample now (1 = no correction).
     double step() const { return step_.load(std::memory_order_relaxed); }
@@ -37,11 +45,16 @@ class AudioStream {
     double target() const { return target_; }
 
   private:
+    void measure(std::size_t count, double now);
+
     double target_ = base_target;
     bool playing_ = false;
-    double position_ = 0; // between ring samples 0 and 1
-    double level_ = 0;    // ring fill, smoothed
-    double drift_ = 0;    // the lasting part of the correction: the clocks' drift
+    double position_ = 0;       // between ring samples 0 and 1
+    double level_ = 0;          // ring fill, smoothed
+    double drift_ = 0;          // the lasting part of the correction left to the control
+    double device_rate_ = 0;    // samples a second the device takes; 0 until measured
+    double window_start_ = -1;  // wall clock of the measurement's first callback
+    double window_samples_ = 0; // samples taken since
     int16_t last_ = 0;
     std::atomic<double> step_{1};
     std::atomic<uint64_t> underruns_{0};
