@@ -10,7 +10,7 @@ namespace headless {
 namespace {
 
 struct Named {
-    const char *name;
+    std::string_view name;
     uint8_t code;
     bool extended;
 };
