@@ -221,6 +221,8 @@ void vga_to_xrgb(int y1, int y2, uint32_t *out, std::size_t pitch) {
 
 namespace detail {
 void reset_vga() {
+    // Cleared at power-on, so its pages are in place before a program runs.
+    std::memset(pixels, 0, sizeof pixels);
     width = height = 0;
     debt = 0;
     bank = 0;

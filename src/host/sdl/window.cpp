@@ -13,8 +13,14 @@
 #include "pc/vga.h"
 
 namespace sdl {
+namespace {
 
-Host::Host(const WindowOptions &options) {
+constexpr int largest_screen = 1024 * 768; // the text screen is smaller
+static_assert(pc::text_pixel_width * pc::text_pixel_height <= largest_screen);
+
+} // namespace
+
+Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     // On X11 the window's pixels go straight to the server; a GL texture
@@ -63,7 +69,8 @@ void Host::present(int y1, int y2) {
     bool whole = !picture_ || picture_->w != width || picture_->h != height;
     if (whole) {
         SDL_FreeSurface(picture_);
-        picture_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        picture_ = SDL_CreateRGBSurfaceWithFormatFrom(picture_memory_.data(), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_RGB888);
         if (!picture_) return;
         y1 = 0;
         y2 = (text ? pc::text_rows : height) - 1;

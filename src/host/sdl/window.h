@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/headless/feeder.h"
 #include "host/headless/tape.h"
@@ -71,8 +72,11 @@ class Host : public pc::Host {
 
     bool closed_ = false;
     SDL_Window *window_ = nullptr;
-    SDL_Surface *picture_ = nullptr; // the screen in XRGB at its own size
-    std::unique_ptr<Audio> audio_;   // opened once the window is there
+    // The screen in XRGB at its own size, in memory held for the largest
+    // one, so a change of screen allocates nothing while the game runs.
+    std::vector<uint32_t> picture_memory_;
+    SDL_Surface *picture_ = nullptr;
+    std::unique_ptr<Audio> audio_; // opened once the window is there
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool swallow_enter_ = false; // the Enter of Alt+Enter, until released
     struct Rows {
