@@ -155,4 +155,25 @@ TEST_F(Dos, ConsoleScrollsAtTheBottomAndWraps) {
     EXPECT_EQ(y, 24);
 }
 
+// The text screen is redrawn where it changed: the rows written and the
+// cursor's, or all of it once it scrolls.
+TEST_F(Dos, ConsoleMarksTheRowsItChanged) {
+    testing::internal::CaptureStdout();
+    clrscr();
+    gotoxy(1, 4);
+    int y1, y2;
+    pc::vga_take_dirty(&y1, &y2);
+    cprintf("ab\r\ncd\r\n");
+    ASSERT_TRUE(pc::vga_take_dirty(&y1, &y2));
+    EXPECT_EQ(y1, 3);
+    EXPECT_EQ(y2, 5); // the cursor's new row
+    gotoxy(1, 25);
+    pc::vga_take_dirty(&y1, &y2);
+    cprintf("end\r\n");
+    ASSERT_TRUE(pc::vga_take_dirty(&y1, &y2));
+    EXPECT_EQ(y1, 0);
+    EXPECT_EQ(y2, 24);
+    testing::internal::GetCapturedStdout();
+}
+
 } // namespace
