@@ -156,7 +156,9 @@ TEST(SdlAudioStream, FollowsTheClocksWithoutGapsOrRepeats) {
         EXPECT_NEAR(rate / writer_rate, 1, 0.0002);
         // Batches of 2 ms keep it within half the target from the first
         // callback on; those of a frame swing it by more than that.
-        if (c.batches == 500) EXPECT_GT(lowest, AudioStream::base_target / 2);
+        if (c.batches == 500) {
+            EXPECT_GT(lowest, AudioStream::base_target / 2);
+        }
         EXPECT_LT(highest, 2 * AudioStream::base_target);
     }
 }
