@@ -21,9 +21,13 @@ struct Served {
 };
 std::vector<Served> served;
 
+bool named(const Served &s, const char *name) {
+    return strcasecmp(s.name.c_str(), name) == 0;
+}
+
 std::string *servedfile(const char *name) {
     for (const Served &s : served)
-        if (strcasecmp(s.name.c_str(), name) == 0) return s.contents;
+        if (named(s, name)) return s.contents;
     return nullptr;
 }
 
@@ -119,8 +123,7 @@ void set_dosfolders(std::string home, std::string data) {
 }
 
 void serve_from_memory(const char *name, std::string *contents) {
-    std::erase_if(served,
-                  [name](const Served &s) { return strcasecmp(s.name.c_str(), name) == 0; });
+    std::erase_if(served, [name](const Served &s) { return named(s, name); });
     if (contents) served.push_back({name, contents});
 }
 

@@ -50,7 +50,7 @@ std::vector<double> loudness(const std::vector<int> &s) {
 
 // One headless run of the game in the current folder; its capture.
 std::vector<int> play(std::vector<const char *> args) {
-    screens::resetprogram();
+    testprogram::resetprogram();
     resetsounds();
     resetsb();
     resetwav();

@@ -12,7 +12,7 @@
 #include "io/frameclock.h"
 #include "io/kbd.h"
 
-namespace screens {
+namespace testprogram {
 
 // The program's modules as before its first run.
 inline void resetprogram() {
@@ -27,4 +27,4 @@ inline void resetprogram() {
     resetframeclock();
 }
 
-} // namespace screens
+} // namespace testprogram

@@ -55,9 +55,10 @@ void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count, double 
     target_ = std::max(base_target, target_ - relax * static_cast<double>(count));
     double error = (level_ - target_) / target_;
     double pace = rate / device_rate_ - 1; // the device's clock against the wall clock
-    double wanted = pace + error * gain + drift_ + error * dt * integral_gain;
+    double summed = error * dt * integral_gain;
+    double wanted = pace + error * gain + drift_ + summed;
     double correction = std::clamp(wanted, -max_skew, max_skew);
-    if (correction == wanted) drift_ += error * dt * integral_gain; // no wind-up at the limits
+    if (correction == wanted) drift_ += summed; // no wind-up at the limits
     double step = 1 + correction;
     step_.store(step, std::memory_order_relaxed);
     for (std::size_t i = 0; i < count; ++i) {
