@@ -70,6 +70,7 @@ void stop() {
 // Returns the underruns until the game stopped (after it, nothing feeds
 // the ring and it runs dry).
 template <typename During> uint64_t run_game(int seconds, During during) {
+    sdl::VideoSystem video;
     pc::reset();
     headless::set_up_sound(pc::SoundCard{}, nullptr);
     pc::set_calendar(1);

@@ -14,6 +14,7 @@ namespace sdl {
 
 int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
         void (*program)(), void (*shutdown)(), headless::Replay *record) {
+    VideoSystem video;
     pc::reset();
     headless::set_up_sound(card, std::getenv("BLASTER"));
     pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));

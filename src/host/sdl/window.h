@@ -32,6 +32,24 @@ struct WindowOptions {
     const headless::Script *replay = nullptr;
 };
 
+// SDL's video for as long as it lives. Starting it may fork a helper (the
+// session bus's launcher, where no bus runs), and after a fork the first
+// write to each page written before it faults: started before the virtual
+// PC powers on and clears its memory, that cost is paid then and not while
+// the game plays. A failed start is left for the Host to report.
+class VideoSystem {
+  public:
+    VideoSystem() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoSystem() {
+        if (up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoSystem(const VideoSystem &) = delete;
+    VideoSystem &operator=(const VideoSystem &) = delete;
+
+  private:
+    bool up_;
+};
+
 class Host : public pc::Host {
   public:
     // Opens the window (and the sound device if there is one) and becomes
