@@ -1,9 +1,10 @@
 // The whole game in the window with sound, in real time: four level-9
 // computer players over many rounds, a key every 3 s for the round ends,
 // the card playing at 22222 Hz. Figures: underruns of the sound device's
-// stream and the CPU of the whole process as a share of one core
-// (WholeGame); the latency from a sample entering the audio out to it
-// leaving the device callback, the device buffer included (Latency).
+// stream, the CPU of the whole process as a share of one core and the
+// machine's own stops meanwhile (WholeGame); the latency from a sample
+// entering the audio out to it leaving the device callback, the device
+// buffer included (Latency).
 // Needs a display (Xvfb) and a copy of the game folder, whose player and
 // configuration files it rewrites:
 //   GAME_DIR=/tmp/game SDL_AUDIODRIVER=dummy DISPLAY=:1 bench_window_sound
@@ -30,9 +31,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double process_cpu_seconds() {
+double cpu_seconds(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -92,19 +93,47 @@ template <typename During> uint64_t run_game(int seconds, During during) {
     return underruns;
 }
 
+// Stops of the machine beside the game, for reading its underruns: a
+// thread that sleeps 2 ms at a time and counts the wake-ups more than
+// 10 ms late. A shared or virtual machine stops its threads now and then;
+// one stop longer than the ring holds (17 ms) empties it. The probe's own
+// CPU is left out of the game's.
+struct MachineStalls {
+    uint64_t count = 0;
+    double longest_ms = 0;
+    double cpu = 0; // seconds
+
+    void watch(const std::atomic<bool> &running) {
+        using std::chrono::milliseconds;
+        while (running) {
+            Clock::time_point before = Clock::now();
+            std::this_thread::sleep_for(milliseconds(2));
+            double late =
+                std::chrono::duration<double, std::milli>(Clock::now() - before - milliseconds(2))
+                    .count();
+            if (late > 10) ++count;
+            longest_ms = std::max(longest_ms, late);
+        }
+        cpu = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    }
+};
+
 void BM_WholeGame(benchmark::State &state) {
     if (!enter_game_dir(state)) return;
     const int seconds = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        double cpu = process_cpu_seconds();
+        double cpu = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
         Clock::time_point wall = Clock::now();
+        MachineStalls stalls;
         const uint64_t underruns =
-            run_game(seconds, [](const sdl::Host &, Clock::time_point, std::atomic<bool> &running) {
-                while (running) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            });
+            run_game(seconds, [&](const sdl::Host &, Clock::time_point,
+                                  std::atomic<bool> &running) { stalls.watch(running); });
         double elapsed = std::chrono::duration<double>(Clock::now() - wall).count();
         state.counters["underruns"] = static_cast<double>(underruns);
-        state.counters["cpu_percent"] = 100 * (process_cpu_seconds() - cpu) / elapsed;
+        state.counters["cpu_percent"] =
+            100 * (cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu - stalls.cpu) / elapsed;
+        state.counters["machine_stalls"] = static_cast<double>(stalls.count);
+        state.counters["machine_stall_ms_max"] = stalls.longest_ms;
     }
 }
 BENCHMARK(BM_WholeGame)->Arg(600)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
