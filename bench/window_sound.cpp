@@ -96,8 +96,8 @@ template <typename During> uint64_t run_game(int seconds, During during) {
 // Stops of the machine beside the game, for reading its underruns: a
 // thread that sleeps 2 ms at a time and counts the wake-ups more than
 // 10 ms late. A shared or virtual machine stops its threads now and then;
-// one stop longer than the ring holds (17 ms) empties it. The probe's own
-// CPU is left out of the game's.
+// one stop longer than the ring holds (about 20 ms) empties it. The
+// probe's own CPU is left out of the game's.
 struct MachineStalls {
     uint64_t count = 0;
     double longest_ms = 0;

@@ -23,12 +23,14 @@ namespace sdl {
 
 class AudioStream {
   public:
-    // Samples kept waiting in the ring: a device buffer and room for the
+    // Samples kept waiting in the ring: a device buffer, room for the
     // program's batches, which come whenever it sleeps (every millisecond
-    // or so) and at least once a frame; about 17 ms at 44100 Hz. Each
-    // underrun raises the target by half, up to 70 ms, for a machine that
-    // stalls; it comes back down over a minute without one.
-    static constexpr double base_target = 768;
+    // or so) and at least once a frame, and for the short stops a busy or
+    // virtual machine makes its threads wait; about 23 ms at 44100 Hz,
+    // some 24 ms of latency with the device buffer. Each underrun raises
+    // the target by half, up to 70 ms, for a machine that stalls; it comes
+    // back down over a minute without one.
+    static constexpr double base_target = 1024;
     static constexpr double max_target = 3072;
     static constexpr double max_skew = 0.3;
 
