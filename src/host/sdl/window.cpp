@@ -21,7 +21,7 @@ static_assert(pc::text_pixel_width * pc::text_pixel_height <= largest_screen);
 } // namespace
 
 Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!video_.up())
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     // On X11 the window's pixels go straight to the server; a GL texture
     // in between costs more than it saves for a screen this size.
@@ -33,7 +33,6 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
     if (!window_ || !SDL_GetWindowSurface(window_)) {
         std::string error = std::string("cannot open a window: ") + SDL_GetError();
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(error);
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
@@ -58,7 +57,6 @@ Host::~Host() {
     pc::set_host(nullptr);
     SDL_FreeSurface(picture_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Host::present(int y1, int y2) {

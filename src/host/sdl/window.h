@@ -36,7 +36,7 @@ struct WindowOptions {
 // session bus's launcher, where no bus runs), and after a fork the first
 // write to each page written before it faults: started before the virtual
 // PC powers on and clears its memory, that cost is paid then and not while
-// the game plays. A failed start is left for the Host to report.
+// the game plays. The Host holds one too and reports a failed start.
 class VideoSystem {
   public:
     VideoSystem() : up_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
@@ -45,6 +45,7 @@ class VideoSystem {
     }
     VideoSystem(const VideoSystem &) = delete;
     VideoSystem &operator=(const VideoSystem &) = delete;
+    bool up() const { return up_; }
 
   private:
     bool up_;
@@ -89,6 +90,7 @@ class Host : public pc::Host {
     void toggle_fullscreen();
 
     bool closed_ = false;
+    VideoSystem video_; // first in, last out
     SDL_Window *window_ = nullptr;
     // The screen in XRGB at its own size, in memory held for the largest
     // one, so a change of screen allocates nothing while the game runs.
