@@ -17,6 +17,7 @@
 #include "io/kbd.h"
 #include "io/text.h"
 #include "pc/dos.h"
+#include "pc/machine.h"
 #include "sfx/sfx.h"
 #include "specials/animations.h"
 #include "specials/specials.h"
@@ -426,7 +427,10 @@ int gamesegment() {
         return 0;
     }
     functionkeys();
-    if (paused) return 1;
+    if (paused) {
+        pc::idle(); // time passes while the game waits: keys still come in
+        return 1;
+    }
 
     victimpass();
     int pcount = 0;
