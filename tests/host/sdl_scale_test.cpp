@@ -29,6 +29,31 @@ TEST(SdlScale, LargestCentredFourByThreeArea) {
     }
 }
 
+TEST(SdlScale, WindowWithinTheUsableAreaCentred) {
+    struct Case {
+        int scale;
+        Area usable;
+        Area placed;
+        int fitted;
+    };
+    const Case cases[] = {
+        {1, {0, 0, 1280, 1024}, {240, 212, 800, 600}, 1},
+        {2, {0, 0, 1280, 1024}, {240, 212, 800, 600}, 1},
+        {8, {0, 0, 3840, 2160}, {720, 180, 2400, 1800}, 3},
+        {2, {0, 0, 1600, 1200}, {0, 0, 1600, 1200}, 2},
+        {4, {1920, 30, 3840, 2130}, {2640, 195, 2400, 1800}, 3}, // a second display, a panel
+        {3, {0, 0, 640, 480}, {-80, -60, 800, 600}, 1},          // too small for any: scale 1
+    };
+    for (const Case &c : cases) {
+        sdl::Placement p = sdl::place_window(c.scale, c.usable);
+        EXPECT_EQ(p.scale, c.fitted) << c.scale;
+        EXPECT_EQ(p.area.x, c.placed.x) << c.scale;
+        EXPECT_EQ(p.area.y, c.placed.y) << c.scale;
+        EXPECT_EQ(p.area.w, c.placed.w) << c.scale;
+        EXPECT_EQ(p.area.h, c.placed.h) << c.scale;
+    }
+}
+
 // The window rows of a band are exactly those that show its picture rows.
 TEST(SdlScale, WindowRowsOfAPictureBand) {
     int first, last;

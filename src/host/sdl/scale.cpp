@@ -13,6 +13,12 @@ Area fit_4_3(int w, int h) {
     return a;
 }
 
+Placement place_window(int scale, Area usable) {
+    while (scale > 1 && (800 * scale > usable.w || 600 * scale > usable.h)) --scale;
+    const int w = 800 * scale, h = 600 * scale;
+    return {{usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h}, scale};
+}
+
 // Window row r of the area shows picture row (r - to.y) * height / to.h.
 void window_rows(int y1, int y2, int height, Area to, int *first, int *last) {
     auto first_showing = [&](long row) {

@@ -14,6 +14,14 @@ struct Area {
 // shows in it with its aspect kept, black bars beside or above it.
 Area fit_4_3(int w, int h);
 
+// A window of `scale` times 800 x 600 pixels, or of the largest whole
+// scale below it that fits `usable` (1 when none does), centred in `usable`.
+struct Placement {
+    Area area;
+    int scale;
+};
+Placement place_window(int scale, Area usable);
+
 // Window rows first..last (absolute, within `to`) that show picture rows
 // y1..y2 of a picture `height` rows high drawn into `to`; last < first
 // when none does.

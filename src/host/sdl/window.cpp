@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -18,6 +19,19 @@ namespace {
 constexpr int largest_screen = 1024 * 768; // the text screen is smaller
 static_assert(pc::text_pixel_width * pc::text_pixel_height <= largest_screen);
 
+// The window of the asked scale, or the largest that fits the first
+// display's usable area, centred there.
+Area window_place(int scale) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) r = {0, 0, 800 * scale, 600 * scale};
+    const Placement p = place_window(scale, {r.x, r.y, r.w, r.h});
+    if (p.scale < scale)
+        std::fprintf(stderr,
+                     "tumblox: --scale %d is larger than the screen; the window has scale %d\n",
+                     scale, p.scale);
+    return p.area;
+}
+
 } // namespace
 
 Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
@@ -28,8 +42,8 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
     if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Tumblox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               800 * options.scale, 600 * options.scale, flags);
+    const Area place = window_place(options.scale);
+    window_ = SDL_CreateWindow("Tumblox", place.x, place.y, place.w, place.h, flags);
     if (!window_ || !SDL_GetWindowSurface(window_)) {
         std::string error = std::string("cannot open a window: ") + SDL_GetError();
         if (window_) SDL_DestroyWindow(window_);
