@@ -173,7 +173,7 @@ void setup() {
     clrscr();
     DSP_overhead = 0;
     cardready = false;
-    InstallTimer0(1181, zamtimer);
+    InstallTimer0(zamtimer_divisor, zamtimer);
     greet();
     seedrandom(dostime());
     readconfig();

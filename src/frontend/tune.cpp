@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "audio/mod.h"
 #include "audio/s3m.h"
 #include "audio/sb.h"
+#include "audio/timer.h"
 #include "frontend/songwatch.h"
+#include "io/frameclock.h"
 #include "pc/dos.h"
 
 const char *tunefile = "";
 uint16_t tunerate = 22000;
+bool tuneprogress = false;
 
 namespace {
 
@@ -98,8 +102,10 @@ const TUNEKIND &kindof(const char *name) {
     return iss3m ? s3mtune : modtune;
 }
 
-void fail(const char *message) {
-    cprintf("%s\r\n", message);
+// A refusal, on the error output; the timer is given back.
+[[noreturn]] void fail(const char *message) {
+    std::fprintf(stderr, "%s\n", message);
+    RemoveTimer0();
     dosexit(1);
 }
 
@@ -126,7 +132,7 @@ bool play(const TUNEKIND &kind) {
         if (kbhit() && getch() == esc) return true;
         if (kind.watch.ended && !endclock)
             endclock = vclock + (kind.watch.tail + dma_bufferlen - 1) / dma_bufferlen;
-        if (elapsed(start) != shown) showplace(kind, shown = elapsed(start));
+        if (tuneprogress && elapsed(start) != shown) showplace(kind, shown = elapsed(start));
     }
     return false;
 }
@@ -135,12 +141,17 @@ bool play(const TUNEKIND &kind) {
 
 void tunemain() {
     clrscr();
+    // The card's start-up is watched as the game's is: a card that never
+    // interrupts ends the program with the watchdog's message.
+    InstallTimer0(zamtimer_divisor, zamtimer);
+    integritytest = 1;
     if (!SBSetUp()) fail("No Sound Blaster found.");
     SetSampleRate(tunerate);
     cprintf("%s\r\n", tunefile);
     const TUNEKIND &kind = kindof(tunefile);
     char err[std::max(mod_errsize, s3m_errsize)];
     GoGadwick();
+    integritytest = 0;
     if (!kind.start(tunefile, err)) {
         DropDeadGadwick();
         SBCleanUp();
@@ -150,6 +161,7 @@ void tunemain() {
     kind.stop();
     DropDeadGadwick();
     SBCleanUp();
+    RemoveTimer0();
     gotoxy(1, 6);
     cprintf("Length: %.3f seconds%s\r\n", static_cast<double>(kind.watch.samples) / sample_rate,
             stopped ? " (stopped)" : "");

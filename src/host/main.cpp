@@ -91,6 +91,21 @@ int play_in_window(const headless::Options &o, const std::string &home) {
 }
 #endif
 
+// The tune player: in the window with its place shown, headless printing
+// the title and the length.
+int play_tune(const headless::Options &o) {
+    tunefile = o.tune.c_str();
+    tunerate = o.rate.value_or(tunerate);
+#ifdef TUMBLOX_HAVE_SDL
+    if (in_window(o)) {
+        tuneprogress = true;
+        return sdl::run({o.fullscreen, o.scale, o.keyboard.value_or(pc::KeyRepeat::Game)}, o.seed,
+                        o.sound_card, tunemain);
+    }
+#endif
+    return headless::run(o, tunemain);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -118,16 +133,9 @@ int main(int argc, char **argv) {
         }
         return headless::run(parsed.options, matchmain);
     }
-    void (*program)() = gamemain;
-    void (*shutdown)() = gameshutdown;
-    if (!parsed.options.tune.empty()) {
-        tunefile = parsed.options.tune.c_str();
-        tunerate = parsed.options.rate.value_or(tunerate);
-        program = tunemain;
-        shutdown = nullptr;
-    }
+    if (!parsed.options.tune.empty()) return play_tune(parsed.options);
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(parsed.options)) return play_in_window(parsed.options, folders.home);
 #endif
-    return headless::run(parsed.options, program, shutdown);
+    return headless::run(parsed.options, gamemain, gameshutdown);
 }

@@ -2,6 +2,7 @@
 // and the loader's message for a file that does not load.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "audio/modfile.h"
 #include "audio/s3mfile.h"
 #include "frontend/tune.h"
+#include "io/frameclock.h"
 #include "host/headless/run.h"
 
 namespace {
@@ -38,17 +40,26 @@ TEST(TuneCommand, Options) {
     EXPECT_EQ(parse({"--tune", "tunes\\duel.mod"}).options.tune, "tunes\\duel.mod");
 }
 
-// Runs the tune player on `path`; returns its exit code and output.
-std::pair<int, std::string> playtune(const std::string &path, const char *rate = nullptr) {
+struct Played {
+    int code;
+    std::string out, err;
+};
+
+// Runs the tune player on `path` with more options; its exit code and
+// output.
+Played playtune(const std::string &path, std::vector<const char *> more = {}) {
     std::vector<const char *> args{"--headless", "--tune", path.c_str()};
-    if (rate) args.insert(args.end(), {"--rate", rate});
+    args.insert(args.end(), more.begin(), more.end());
     headless::Parsed p = parse(args);
     EXPECT_EQ(p.error, "");
     tunefile = p.options.tune.c_str();
     tunerate = p.options.rate.value_or(22000);
+    resetframeclock();
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const int code = headless::run(p.options, tunemain);
-    return {code, testing::internal::GetCapturedStdout()};
+    std::string err = testing::internal::GetCapturedStderr();
+    return {code, testing::internal::GetCapturedStdout(), err};
 }
 
 TEST(TuneCommand, PrintsTheSongsLength) {
@@ -69,27 +80,54 @@ TEST(TuneCommand, PrintsTheSongsLength) {
                  {"11025", "Length: 15.345 seconds"}, // 11111 Hz, 222
                  {"8000", "Length: 15.360 seconds"}}; // 8000 Hz, 160
     for (const Case &c : cases) {
-        auto [code, out] = playtune(path, c.rate);
-        EXPECT_EQ(code, 0);
-        EXPECT_NE(out.find("Two patterns"), std::string::npos) << out;
-        EXPECT_NE(out.find(c.length), std::string::npos) << out;
-        EXPECT_NE(out.find("Order   1/2    Row"), std::string::npos) << out;
+        std::vector<const char *> rate;
+        if (c.rate) rate = {"--rate", c.rate};
+        // The place is shown only when asked for (the window).
+        for (bool progress : {false, true}) {
+            tuneprogress = progress;
+            Played run = playtune(path, rate);
+            EXPECT_EQ(run.code, 0);
+            EXPECT_NE(run.out.find("Two patterns"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(c.length), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("Order   1/2    Row") != std::string::npos, progress) << run.out;
+        }
+        tuneprogress = false;
     }
 }
 
+// A refusal is said on the error output, and leaves no capture behind.
 TEST(TuneCommand, FilesThatDoNotLoad) {
     modfile::Module m;
     m.sig = "WHAT";
-    auto [code, out] = playtune(modfile::save(m.bytes(), "what.mod"));
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(out.find("Unrecognized MOD signature: 'WHAT'"), std::string::npos) << out;
+    const std::string wav = testing::TempDir() + "refused.wav";
+    std::filesystem::remove(wav);
+    Played what = playtune(modfile::save(m.bytes(), "what.mod"), {"--wav", wav.c_str()});
+    EXPECT_EQ(what.code, 1);
+    EXPECT_NE(what.err.find("Unrecognized MOD signature: 'WHAT'"), std::string::npos) << what.err;
+    EXPECT_EQ(what.out.find("Unrecognized"), std::string::npos) << what.out;
+    EXPECT_FALSE(std::filesystem::exists(wav));
 
     // Bigger than the game's memory.
     modfile::Module big;
     for (int i = 0; i < 31; i++) big.samples.push_back({std::vector<int8_t>(40000, 1)});
-    auto [bigcode, bigout] = playtune(modfile::save(big.bytes(), "big.mod"));
-    EXPECT_EQ(bigcode, 1);
-    EXPECT_NE(bigout.find("Out of memory"), std::string::npos) << bigout;
+    Played bigrun = playtune(modfile::save(big.bytes(), "big.mod"));
+    EXPECT_EQ(bigrun.code, 1);
+    EXPECT_NE(bigrun.err.find("Out of memory"), std::string::npos) << bigrun.err;
+}
+
+// A card the tune cannot start (8-bit output on a 16-bit DMA channel never
+// interrupts) ends the player through the game's watchdog, not a hang.
+TEST(TuneCommand, CardThatNeverStartsEndsThroughTheWatchdog) {
+    modfile::Module m;
+    m.samples = {modfile::Sample{std::vector<int8_t>(100, 1)}};
+    const std::string path = modfile::save(m.bytes(), "watched.mod");
+    const char *old = std::getenv("BLASTER");
+    const std::string saved = old ? old : "";
+    setenv("BLASTER", "A220 I5 D5", 1);
+    Played run = playtune(path, {"--max-seconds", "30"});
+    old ? setenv("BLASTER", saved.c_str(), 1) : unsetenv("BLASTER");
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.out.find("ZOINKS!"), std::string::npos) << run.out;
 }
 
 TEST(TuneCommand, S3MFilesByTheirExtension) {
@@ -100,22 +138,21 @@ TEST(TuneCommand, S3MFilesByTheirExtension) {
     m.note(0, 0, 0, s3mfile::note(4, 0), 1);
     // 128 rows of 6 ticks at tempo 125: 15.36 s at any rate.
     for (const char *name : {"tune.s3m", "TUNE.S3M"}) {
-        auto [code, out] = playtune(modfile::save(m.bytes(), name));
-        EXPECT_EQ(code, 0);
-        EXPECT_NE(out.find("Two S3M patterns"), std::string::npos) << out;
-        EXPECT_NE(out.find("Length: 15.360 seconds"), std::string::npos) << out;
-        EXPECT_NE(out.find("Order   1/2    Row"), std::string::npos) << out;
+        Played run = playtune(modfile::save(m.bytes(), name));
+        EXPECT_EQ(run.code, 0);
+        EXPECT_NE(run.out.find("Two S3M patterns"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Length: 15.360 seconds"), std::string::npos) << run.out;
     }
     // The same bytes named as a MOD go to the MOD loader.
-    auto [code, out] = playtune(modfile::save(m.bytes(), "tune.mod"));
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(out.find("Unrecognized MOD signature"), std::string::npos) << out;
+    Played asmod = playtune(modfile::save(m.bytes(), "tune.mod"));
+    EXPECT_EQ(asmod.code, 1);
+    EXPECT_NE(asmod.err.find("Unrecognized MOD signature"), std::string::npos) << asmod.err;
 
     s3mfile::Module packed = m;
     packed.instruments[0].pack = 1;
-    auto [packedcode, packedout] = playtune(modfile::save(packed.bytes(), "packed.s3m"));
-    EXPECT_EQ(packedcode, 1);
-    EXPECT_NE(packedout.find("Sample 1 is packed"), std::string::npos) << packedout;
+    Played packedrun = playtune(modfile::save(packed.bytes(), "packed.s3m"));
+    EXPECT_EQ(packedrun.code, 1);
+    EXPECT_NE(packedrun.err.find("Sample 1 is packed"), std::string::npos) << packedrun.err;
 }
 
 } // namespace

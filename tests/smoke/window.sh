@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a window under Xvfb: the greeting on the text screen,
 # a key, the menu on the graphics screen, Alt+Enter twice, then the window
-# closed.
+# closed; a game paused, resumed and paused again, then the window closed;
+# the tune player, asked for a window larger than the screen, stopped by Esc.
 #   window.sh TUMBLOX XPROBE
 # Exits 77 (skipped) when no X server can be started.
 set -uo pipefail
@@ -45,11 +46,36 @@ export SDL_AUDIODRIVER=dummy
 mkdir "$work/game"
 cp -r "$(dirname "$tumblox")"/. "$work/game/"
 cd "$work/game" || exit 1
-./tumblox >"$work/out.txt" 2>&1 &
-game_pid=$!
 
-win=$(timeout 20 xdotool search --sync --name '^Tumblox$' | head -n1)
-[ -n "$win" ] || fail "no window titled Tumblox"
+# start ARGS...: the program in the background, its window in $win.
+start() {
+  ./tumblox "$@" >"$work/out.txt" 2>&1 &
+  game_pid=$!
+  win=$(timeout 20 xdotool search --sync --name '^Tumblox$' | head -n1)
+  [ -n "$win" ] || fail "no window titled Tumblox"
+}
+
+# ends_by CODE WHAT: the program ends within 10 s with exit code CODE.
+ends_by() {
+  for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "still running 10 s after $2"
+  wait "$game_pid"
+  local rc=$?
+  game_pid=
+  [ "$rc" -eq "$1" ] || fail "exit code $rc after $2"
+}
+
+# Closing the window ends the program through its own shutdown, exit code 0.
+close_ends() {
+  "$xprobe" close "$win" || fail "cannot send the close request"
+  ends_by 0 "$1"
+  grep -q "Thanks for playing Gadwick's Tumblox!" "$work/out.txt" || fail "no farewell after $1"
+}
+
+start
 
 # count X Y W H RRGGBB: pixels of a colour in a box of the window
 count() { "$xprobe" count "$win" "$@"; }
@@ -90,16 +116,29 @@ for switch in 1 2; do
     fail "picture cropped after Alt+Enter $switch: $now black pixels, $black before"
 done
 
-# Closing the window ends the program through its own shutdown, exit code 0.
-"$xprobe" close "$win" || fail "cannot send the close request"
-for _ in $(seq 50); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.2
+close_ends "the window was closed"
+
+# A game: F1 pauses it, F1 plays on, F1 pauses it again, and the window
+# closes while it is paused.
+start
+xdotool windowfocus --sync "$win" key space
+await 300 230 245 120 115 6565FF || fail "no menu in the second run"
+xdotool key Return
+sleep 1
+for key in F1 F1 F1; do
+  xdotool key "$key"
+  sleep 1
 done
-kill -0 "$game_pid" 2>/dev/null && fail "still running 10 s after the window was closed"
-wait "$game_pid"
-rc=$?
-game_pid=
-[ "$rc" -eq 0 ] || fail "exit code $rc after closing the window"
-grep -q "Thanks for playing Gadwick's Tumblox!" "$work/out.txt" || fail "no farewell after the close"
+close_ends "the window was closed while the game was paused"
+
+# The tune player in the window: the screen is only 1024 x 768, so scale 2
+# becomes 1, said on stderr; its place shows on text row 4 (y 72); Esc stops it.
+start --tune tunes/duel.mod --scale 2
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] || fail "tune window of $WIDTH x $HEIGHT"
+grep -q "the window has scale 1" "$work/out.txt" || fail "no note of the smaller scale"
+await 100 0 72 800 24 AAAAAA || fail "no place shown on text row 4"
+xdotool windowfocus --sync "$win" key Escape
+ends_by 0 "Esc in the tune player"
+grep -q "Length: .* seconds (stopped)" "$work/out.txt" || fail "no length after Esc"
 echo "PASS"
