@@ -98,6 +98,14 @@ TEST(CommandLine, OptionsAndErrors) {
         {"tumblox", "--replay", "r.tbx", "--script", "k.txt"},
         {"tumblox", "--home"},
     };
+    // An empty value is no value, whatever the option.
+    for (const char *option : {"--script", "--screenshot", "--seed", "--max-seconds", "--match",
+                               "--rounds", "--scale", "--sound-card", "--wav", "--keyboard",
+                               "--tune", "--rate", "--data", "--home", "--replay", "--record"}) {
+        const char *args[] = {"tumblox", option, ""};
+        EXPECT_EQ(headless::parse_command_line(3, args).error,
+                  std::string(option) + " needs a value");
+    }
     for (const auto &args : bad)
         EXPECT_NE(headless::parse_command_line(static_cast<int>(args.size()), args.data()).error,
                   "")

@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/headless/headless.h"
 #include "host/headless/run.h"
 #include "host/headless/sound_setup.h"
 #include "host/headless/wav.h"
@@ -170,6 +172,37 @@ TEST_F(SoundRun, UnwritableWavFailsTheRun) {
     o.max_seconds = 0.1;
     o.wav = testing::TempDir() + "no-such-dir/run.wav";
     EXPECT_EQ(headless::run(o, beep), 1);
+}
+
+TEST_F(SoundRun, FailedRunLeavesNoWav) {
+    headless::Options o;
+    o.wav = testing::TempDir() + "failed.wav";
+    std::filesystem::remove(o.wav);
+    EXPECT_EQ(headless::run(o, [] { dosexit(3); }), 3);
+    EXPECT_FALSE(std::filesystem::exists(o.wav));
+}
+
+// The capture keeps what a WAV file can hold, in order, and says once that
+// the rest is left out.
+TEST(WavCapture, StopsAtItsLimit) {
+    pc::reset();
+    std::vector<int16_t> block(600);
+    testing::internal::CaptureStderr();
+    {
+        headless::Host host({}, 1000);
+        for (int16_t i = 0; i < 3; ++i) {
+            std::fill(block.begin(), block.end(), i);
+            host.audio_out(block.data(), block.size());
+        }
+        EXPECT_EQ(host.samples, 1800u);
+        ASSERT_EQ(host.audio.size(), 1000u);
+        EXPECT_EQ(host.audio[599], 0);
+        EXPECT_EQ(host.audio[600], 1);
+        EXPECT_EQ(host.audio[999], 1);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("WAV capture is full"), std::string::npos) << said;
+    EXPECT_EQ(said.find("full", said.find("full") + 1), std::string::npos) << said;
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "host/headless/headless.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "pc/machine.h"
 
 namespace headless {
 
-Host::Host(Script script, bool keep_audio)
+Host::Host(Script script, std::size_t keep_audio)
     : feeder_(std::move(script), pc::now()), keep_audio_(keep_audio) {
     pc::set_pacing(pc::Pacing::FreeRunning);
     pc::set_host(this);
@@ -16,7 +19,12 @@ Host::~Host() {
 
 void Host::audio_out(const int16_t *samples, std::size_t count) {
     this->samples += count;
-    if (keep_audio_) audio.insert(audio.end(), samples, samples + count);
+    const std::size_t room = keep_audio_ - audio.size();
+    if (keep_audio_ && count > room && !cut_) {
+        cut_ = true;
+        std::fprintf(stderr, "tumblox: the WAV capture is full (the format's limit); later sound is left out\n");
+    }
+    audio.insert(audio.end(), samples, samples + std::min(count, room));
 }
 
 void Host::present(int, int) {

@@ -1,6 +1,6 @@
 // The headless host: no window, no sound device. Keys come from a script
 // at their virtual times; the run is free running and deterministic. The
-// audio out is kept when asked for (a WAV file), otherwise counted.
+// audio out is kept when asked for (a WAV file), up to a limit, and counted.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,10 @@ namespace headless {
 class Host : public pc::Host {
   public:
     // Becomes the virtual PC's host, in free-running pacing, and feeds the
-    // script's events at their times from now on.
-    Host(Script script, bool keep_audio = false);
+    // script's events at their times from now on. Keeps the first
+    // `keep_audio` samples of the audio out, and says once on stderr when
+    // it has to let later ones go.
+    Host(Script script, std::size_t keep_audio = 0);
     ~Host() override;
 
     void present(int y1, int y2) override;
@@ -29,7 +31,8 @@ class Host : public pc::Host {
 
   private:
     ScriptFeeder feeder_;
-    bool keep_audio_;
+    std::size_t keep_audio_;
+    bool cut_ = false; // samples were let go
 };
 
 } // namespace headless

@@ -45,7 +45,8 @@ const char usage[] =
     "  --keyboard game|pc  key repeat: every held key (game, the default in a\n"
     "                      window) or only the last one, slower (pc, the\n"
     "                      default headless)\n"
-    "  --tune FILE         play a MOD or S3M file once and print its length in seconds\n"
+    "  --tune FILE         play a MOD or S3M file once, in a window showing where\n"
+    "                      it is, headless printing its length in seconds\n"
     "  --rate HZ           the sound card's rate for the tune (4000-45000,\n"
     "                      default 22000)\n"
     "  --nosound           no sound at all\n"
@@ -151,7 +152,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
                            arg == "--keyboard" || arg == "--tune" || arg == "--rate" ||
                            arg == "--data" || arg == "--home" || arg == "--replay" ||
                            arg == "--record";
-        if (takes_value && !value) {
+        if (takes_value && (!value || !*value)) {
             p.error = arg + " needs a value";
             return p;
         }
@@ -263,7 +264,7 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
                               options.keyboard.value_or(pc::KeyRepeat::Pc));
         record.script.events = script.events;
     }
-    Host host(std::move(script), !options.wav.empty());
+    Host host(std::move(script), options.wav.empty() ? 0 : wav_max_samples);
     time_up = false;
     // A match or a tune ends by itself: it is stopped only when a limit is given.
     if ((options.match.empty() && options.tune.empty()) || options.max_seconds)
@@ -288,7 +289,8 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
         }
     }
     pc::set_host(nullptr); // hands over the last samples
-    if (!options.wav.empty() && !save_wav(options.wav, host.audio) && code == 0) code = 1;
+    // A run that failed (a module that did not load, say) leaves no capture.
+    if (!options.wav.empty() && code == 0 && !save_wav(options.wav, host.audio)) code = 1;
     return code;
 }
 
