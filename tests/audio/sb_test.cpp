@@ -109,7 +109,9 @@ TEST_F(Card, EveryFailureSaysWhy) {
         EXPECT_EQ(sberr, c.err) << c.name;
         EXPECT_STREQ(errname[sberr], c.text) << c.name;
         expect_machine_untouched(c.name);
-        if (c.err == 2) EXPECT_EQ(intnr, 15) << c.name; // the last line tried
+        if (c.err == 2) {
+            EXPECT_EQ(intnr, 15) << c.name; // the last line tried
+        }
         SBCleanUp();
         EXPECT_EQ(farcoreleft(), before) << c.name;
     }
