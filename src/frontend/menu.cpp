@@ -13,6 +13,7 @@
 #include "engine/render.h"
 #include "frontend/egg.h"
 #include "frontend/hiscore.h"
+#include "frontend/release.h"
 #include "frontend/roster.h"
 #include "io/text.h"
 #include "kit/kit.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int NUMOPTIONS = 6;
 const char *const options[NUMOPTIONS] = {"PLAY",        "PLAYER SET UP", "INSTRUCTIONS",
                                          "HIGH SCORES", "ABOUT TUMBLOX", "QUIT"};
-const char *const version = "1.30b";
 
 int egg2on;
 
@@ -144,8 +144,9 @@ void about() {
     clearmenubox();
     const int x = left() + 50, y = top();
     drawbox(left() + 30, y + 240, left() + 510, y + 500, 5, 215, 120, 43);
-    print(1, 35, x, y + 250, "Gadwick's Tumblox %s", version);
+    print(1, 35, x, y + 250, "Gadwick's Tumblox %s", game_version);
     print(1, 104, x, y + 265, "Game design and programming: the Tumblox team");
+    print(1, 104, x, y + 285, "Linux release %s, free under the GNU GPL", release_version);
     print(1, 30, x, y + 310, "Pictures, font and sounds made for this game");
     print(1, 30, x, y + 330, "SVGA Graphics: the Tumblox graphics kit");
     print(1, 30, x, y + 350, "Sound: Gadwick's Audio Tools 0.73f (beta)");

@@ -9,6 +9,7 @@
 #include "engine/records.h"
 #include "frontend/config.h"
 #include "frontend/hiscore.h"
+#include "frontend/release.h"
 #include "io/frameclock.h"
 #include "io/text.h"
 #include "kit/kit.h"
@@ -21,8 +22,6 @@ bool cardready;
 
 namespace {
 
-const char *const version = "1.30b";
-
 // Leaves graphics, reports, gives the timer (and card) back and ends.
 [[noreturn]] void fail(const char *message, int code) {
     restext();
@@ -34,7 +33,7 @@ const char *const version = "1.30b";
 
 void greet() {
     textcolor(15);
-    cprintf("\n                        Gadwick's Tumblox Version %s\r\n\n", version);
+    cprintf("\n                        Gadwick's Tumblox Version %s\r\n\n", game_version);
     textcolor(12);
     cprintf("If you are having problems running Gadwick's Tumblox, please read\r\n"
             "the file named TROUBLE.TXT for some troubleshooting tips.\r\n\r\n");

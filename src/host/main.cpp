@@ -7,6 +7,7 @@
 #include "engine/playgame.h"
 #include "frontend/config.h"
 #include "frontend/match.h"
+#include "frontend/release.h"
 #include "frontend/tune.h"
 #include "host/headless/folders.h"
 #include "host/headless/replay.h"
@@ -116,6 +117,10 @@ int main(int argc, char **argv) {
     }
     if (parsed.options.help) {
         std::fputs(headless::usage, stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("tumblox %s (Gadwick's Tumblox %s)\n", release_version, game_version);
         return 0;
     }
     const headless::Folders folders =

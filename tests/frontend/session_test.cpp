@@ -84,7 +84,7 @@ const Picture firstpictures[] = {
     {5500, "player-editor", 0x672efb51b2d32b8c, {}},
     {7500, "instructions", 0x54659fc521702ff9, {}},
     // Inside the about box: its background.
-    {10500, "about", 0x8b81d62549ef6952, {{495, 485, 43}}},
+    {10500, "about", 0xa1a78633f8cb479a, {{495, 485, 43}}},
     {15000, "game", 0xa469f400c4704fe1, {}},
     // First-place box from (149, 199), background colour 2.
     {41500, "first-place", 0x1f97babe211c870f, {{640, 390, 2}}},

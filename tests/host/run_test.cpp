@@ -73,6 +73,7 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(o.max_seconds, 2.5);
     EXPECT_EQ(o.screenshot, "s.pcx");
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
     EXPECT_EQ(parse({}).keyboard, std::nullopt);
     EXPECT_EQ(parse({"--keyboard", "game"}).keyboard, pc::KeyRepeat::Game);
     EXPECT_EQ(parse({"--keyboard", "pc"}).keyboard, pc::KeyRepeat::Pc);

@@ -55,6 +55,7 @@ const char usage[] =
     "  --replay FILE       play a recorded game back (in the window Esc leaves)\n"
     "  --data DIR          read the game's shipped files from DIR\n"
     "  --home DIR          read and write the user's files in DIR\n"
+    "  --version           the game's version and this release's\n"
     "  --help              this text\n";
 
 namespace {
@@ -160,6 +161,8 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         double seconds = 0;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--nosound") {

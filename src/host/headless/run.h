@@ -13,6 +13,7 @@ extern const char usage[];
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;   // asked for
     bool fullscreen = false; // window options
     int scale = 1;
