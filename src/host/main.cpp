@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 
 #include "engine/playgame.h"
@@ -32,12 +33,13 @@ bool in_window(const headless::Options &o) {
 #endif
 }
 
-// Plays a replay in a folder of its own, so the user's files stay as
-// they are: in the window at its pace, headless until its end.
-int play_replay(const headless::Options &o, const std::string &data) {
+// Plays a replay with its own files over the user's and the game's, so
+// those stay as they are: in the window at its pace, headless until its end.
+int play_replay(const headless::Options &o, const headless::Folders &folders) {
     std::string text;
-    if (!headless::read_file(o.replay, text)) {
-        std::fprintf(stderr, "tumblox: cannot read %s\n", o.replay.c_str());
+    if (std::string error = headless::read_file(o.replay, headless::max_replay_bytes, text);
+        !error.empty()) {
+        std::fprintf(stderr, "tumblox: %s\n", error.c_str());
         return 2;
     }
     headless::Replay replay = headless::parse_replay(text);
@@ -45,12 +47,11 @@ int play_replay(const headless::Options &o, const std::string &data) {
         std::fprintf(stderr, "tumblox: %s: %s\n", o.replay.c_str(), replay.script.error.c_str());
         return 2;
     }
-    const std::string folder = headless::replay_folder(replay, data);
+    const std::string folder = headless::lay_out_replay(replay, folders.home, folders.data);
     if (folder.empty()) {
         std::fprintf(stderr, "tumblox: no room for the replay's files\n");
         return 1;
     }
-    pc::set_dosfolders(folder, folder);
     setcommandsound(replay.nosound, replay.nomusic);
     if (replay.blaster)
         setenv("BLASTER", replay.blaster->c_str(), 1);
@@ -65,11 +66,10 @@ int play_replay(const headless::Options &o, const std::string &data) {
 #endif
     {
         headless::Options run = o;
-        run.script = o.replay;
         run.seed = replay.seed;
         run.keyboard = replay.keyboard;
         if (replay.end_ms) run.max_seconds = *replay.end_ms / 1000;
-        code = headless::run(run, gamemain, gameshutdown);
+        code = headless::run(run, std::move(replay.script), gamemain, gameshutdown);
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -91,9 +91,7 @@ int play_in_window(const headless::Options &o, const std::string &home) {
 }
 #endif
 
-} // namespace
-
-int main(int argc, char **argv) {
+int tumblox(int argc, char **argv) {
     headless::Parsed parsed = headless::parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tumblox: %s\n%s", parsed.error.c_str(), headless::usage);
@@ -106,9 +104,9 @@ int main(int argc, char **argv) {
     const headless::Folders folders =
         headless::choose_folders({headless::program_dir(), parsed.options.home, parsed.options.data,
                                   std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
-    pc::set_dosfolders(folders.home, folders.data);
+    pc::set_dosfolders({folders.home, folders.data});
     setcommandsound(parsed.options.nosound, parsed.options.nomusic);
-    if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders.data);
+    if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders);
     if (!parsed.options.match.empty()) {
         char err[200];
         if (!setcommandmatch(parsed.options.match.c_str(), parsed.options.rounds,
@@ -130,4 +128,18 @@ int main(int argc, char **argv) {
     if (in_window(parsed.options)) return play_in_window(parsed.options, folders.home);
 #endif
     return headless::run(parsed.options, program, shutdown);
+}
+
+} // namespace
+
+// Every failure ends with a message: nothing thrown leaves the program.
+int main(int argc, char **argv) {
+    try {
+        return tumblox(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tumblox: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tumblox: unexpected failure\n");
+    }
+    return 1;
 }

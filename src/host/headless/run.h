@@ -1,10 +1,12 @@
 // The program's command line and one run of a program on the virtual PC.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "host/headless/script.h"
 #include "pc/machine.h"
 
 namespace headless {
@@ -42,8 +44,9 @@ struct Parsed {
 };
 Parsed parse_command_line(int argc, const char *const *argv);
 
-// The whole of a file; false when it cannot be read.
-bool read_file(const std::string &name, std::string &text);
+// The whole of a file of at most `limit` bytes; an error text when it
+// cannot be read or is longer (a file known to be longer is not read).
+std::string read_file(const std::string &name, std::size_t limit, std::string &text);
 
 // Without --max-seconds a headless run other than a match stops this long
 // after its last key.
@@ -56,5 +59,7 @@ constexpr double grace_seconds = 60;
 // screenshot, the WAV or the replay cannot be written, 2 for a script that
 // cannot be read.
 int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
+// The same with the keys of `script` in place of the options' script file.
+int run(const Options &options, Script script, void (*program)(), void (*shutdown)());
 
 } // namespace headless
