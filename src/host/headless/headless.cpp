@@ -1,5 +1,6 @@
 #include "host/headless/headless.h"
 
+#include "host/headless/stop_signal.h"
 #include "pc/machine.h"
 
 namespace headless {
@@ -17,6 +18,12 @@ Host::~Host() {
 void Host::audio_out(const int16_t *samples, std::size_t count) {
     this->samples += count;
     if (keep_audio_) audio.insert(audio.end(), samples, samples + count);
+}
+
+void Host::poll_input() {
+    if (interrupted_ || !stop_signal()) return;
+    interrupted_ = true;
+    throw pc::Exit{128 + stop_signal()};
 }
 
 void Host::present(int, int) {

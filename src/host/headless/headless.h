@@ -20,7 +20,10 @@ class Host : public pc::Host {
     ~Host() override;
 
     void present(int y1, int y2) override;
-    void poll_input() override {}
+    // Ends the run, once, when a stop signal came (stop_signal.h): throws
+    // pc::Exit with 128 + the signal's number.
+    void poll_input() override;
+    bool interrupted() const { return interrupted_; }
     void audio_out(const int16_t *samples, std::size_t count) override;
 
     int presents = 0;           // frames shown
@@ -30,6 +33,7 @@ class Host : public pc::Host {
   private:
     ScriptFeeder feeder_;
     bool keep_audio_;
+    bool interrupted_ = false;
 };
 
 } // namespace headless

@@ -152,6 +152,10 @@ Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat key
     return r;
 }
 
+double end_ms_now() {
+    return std::ceil(static_cast<double>(pc::now()) * 1e6 / pc::pit_hz) / 1000;
+}
+
 std::string format_replay(const Replay &r) {
     std::string out = std::string(title) + "\n# seed " + std::to_string(r.seed) + "\n";
     if (r.end_ms) {

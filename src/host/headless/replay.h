@@ -57,6 +57,10 @@ struct Replay {
 // directory shows them.
 Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat keyboard);
 
+// The virtual time now as a replay's end: the first whole microsecond
+// not before it, so that the replay stops at this tick or the next.
+double end_ms_now();
+
 std::string format_replay(const Replay &replay);
 // The replay in `text`; its script's error (or the header's) when it is not one.
 Replay parse_replay(const std::string &text);

@@ -13,6 +13,7 @@
 #include "host/headless/headless.h"
 #include "host/headless/replay.h"
 #include "host/headless/sound_setup.h"
+#include "host/headless/stop_signal.h"
 #include "host/headless/wav.h"
 #include "kit/pcx.h"
 #include "pc/audio.h"
@@ -116,6 +117,10 @@ void stop_run() {
 }
 
 } // namespace
+
+uint64_t stop_tick(double seconds) {
+    return static_cast<uint64_t>(std::llround(seconds * pc::pit_hz));
+}
 
 std::string read_file(const std::string &name, std::size_t limit, std::string &text) {
     const std::string too_long = name + ": longer than " + std::to_string(limit) + " bytes";
@@ -271,7 +276,7 @@ int run(const Options &options, Script script, void (*program)(), void (*shutdow
     time_up = false;
     // A match or a tune ends by itself: it is stopped only when a limit is given.
     if ((options.match.empty() && options.tune.empty()) || options.max_seconds)
-        pc::schedule(static_cast<uint64_t>(std::llround(limit * pc::pit_hz)), stop_run);
+        pc::schedule(stop_tick(limit), stop_run);
 
     int code = 0;
     try {
@@ -279,12 +284,15 @@ int run(const Options &options, Script script, void (*program)(), void (*shutdow
     } catch (const pc::Exit &e) {
         code = e.code;
     }
-    if (time_up) code = pc::finish(shutdown, code);
+    if (time_up || host.interrupted()) code = pc::finish(shutdown, code);
+    if (host.interrupted()) code = 128 + stop_signal();
     std::fflush(stdout);
     if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
+    if (host.interrupted()) std::fprintf(stderr, "tumblox: stopped by signal %d\n", stop_signal());
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
     if (!options.record.empty()) {
         if (time_up) record.end_ms = limit * 1000;
+        if (host.interrupted()) record.end_ms = end_ms_now();
         const std::string text = format_replay(record);
         if (text.size() > max_replay_bytes) {
             std::fprintf(stderr, "tumblox: %s: the replay would be longer than %zu bytes\n",

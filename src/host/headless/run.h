@@ -52,10 +52,14 @@ std::string read_file(const std::string &name, std::size_t limit, std::string &t
 // after its last key.
 constexpr double grace_seconds = 60;
 
+// The tick a time limit of `seconds` stops a run at.
+uint64_t stop_tick(double seconds);
+
 // Powers the virtual PC on, runs `program` on it with the options' script,
 // seed, sound card and time limit, saves the screenshot, the WAV and the
 // replay, and returns the exit code: the program's (0 when it returns,
-// dosexit's code otherwise), 0 when the time limit stops it, 1 when the
+// dosexit's code otherwise), 0 when the time limit stops it, 128 + the
+// signal's number when a stop signal does (stop_signal.h), 1 when the
 // screenshot, the WAV or the replay cannot be written, 2 for a script that
 // cannot be read.
 int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
