@@ -24,6 +24,8 @@
 int16_t currenttune;
 char musictype;
 void (*roundover)();
+void (*gamestarts)();
+void (*gameends)();
 
 void gamemain() {
     setup();
@@ -140,6 +142,7 @@ void playgame() {
         getch();
         return;
     }
+    if (gamestarts) gamestarts();
     swapcomputerkeys();
     startkeyboard();
     currenttune = static_cast<int16_t>(randint(numtunes));
@@ -156,6 +159,7 @@ void playgame() {
     }
     stopkeyboard();
     restorecomputerkeys();
+    if (gameends) gameends();
 }
 
 // Each player's first victim is the next occupied slot after its own; a

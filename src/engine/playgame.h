@@ -23,3 +23,9 @@ void startround();
 // Called after each round of playgame, before the next round resets the
 // players (headless matches read the round's results here); null by default.
 extern void (*roundover)();
+
+// Called when a game starts, its players set, and when it has ended, all
+// its rounds played (a window keeps each game as a replay); null by
+// default. A game cut short by the end of the run never reaches gameends.
+extern void (*gamestarts)();
+extern void (*gameends)();

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "engine/playgame.h"
 #include "frontend/config.h"
@@ -10,9 +12,12 @@
 #include "frontend/release.h"
 #include "frontend/tune.h"
 #include "host/headless/folders.h"
+#include "host/headless/game_replays.h"
 #include "host/headless/replay.h"
 #include "host/headless/run.h"
+#include "host/headless/stop_signal.h"
 #include "pc/dosfile.h"
+#include "pc/tempnames.h"
 #ifdef TUMBLOX_HAVE_SDL
 #include "host/sdl/run.h"
 #endif
@@ -33,12 +38,22 @@ bool in_window(const headless::Options &o) {
 #endif
 }
 
-// Plays a replay in a folder of its own, so the user's files stay as
-// they are: in the window at its pace, headless until its end.
-int play_replay(const headless::Options &o, const std::string &data) {
+// A replay's folder, removed however the replay ends.
+struct ReplayFolder {
+    std::string path;
+    ~ReplayFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// Plays a replay with its own files over the user's and the game's, so
+// those stay as they are: in the window at its pace, headless until its end.
+int play_replay(const headless::Options &o, const headless::Folders &folders) {
     std::string text;
-    if (!headless::read_file(o.replay, text)) {
-        std::fprintf(stderr, "tumblox: cannot read %s\n", o.replay.c_str());
+    if (std::string error = headless::read_file(o.replay, headless::max_replay_bytes, text);
+        !error.empty()) {
+        std::fprintf(stderr, "tumblox: %s\n", error.c_str());
         return 2;
     }
     headless::Replay replay = headless::parse_replay(text);
@@ -46,48 +61,53 @@ int play_replay(const headless::Options &o, const std::string &data) {
         std::fprintf(stderr, "tumblox: %s: %s\n", o.replay.c_str(), replay.script.error.c_str());
         return 2;
     }
-    const std::string folder = headless::replay_folder(replay, data);
-    if (folder.empty()) {
+    const ReplayFolder folder{headless::lay_out_replay(replay, folders.home, folders.data)};
+    if (folder.path.empty()) {
         std::fprintf(stderr, "tumblox: no room for the replay's files\n");
         return 1;
     }
-    pc::set_dosfolders(folder, folder);
     setcommandsound(replay.nosound, replay.nomusic);
     if (replay.blaster)
         setenv("BLASTER", replay.blaster->c_str(), 1);
     else
         unsetenv("BLASTER");
-    int code;
+    std::optional<double> end;
+    if (replay.end_ms) end = *replay.end_ms / 1000;
 #ifdef TUMBLOX_HAVE_SDL
-    if (in_window(o))
-        code = sdl::run({o.fullscreen, o.scale, replay.keyboard, &replay.script}, replay.seed,
-                        o.sound_card, gamemain, gameshutdown);
-    else
-#endif
-    {
-        headless::Options run = o;
-        run.script = o.replay;
-        run.seed = replay.seed;
-        run.keyboard = replay.keyboard;
-        if (replay.end_ms) run.max_seconds = *replay.end_ms / 1000;
-        code = headless::run(run, gamemain, gameshutdown);
+    if (in_window(o)) {
+        const std::string title =
+            "Tumblox \u2014 replay of " + std::filesystem::path(o.replay).filename().string();
+        return sdl::run({o.fullscreen, o.scale, replay.keyboard, &replay.script, end, title},
+                        replay.seed, o.sound_card, gamemain, gameshutdown);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return code;
+#endif
+    headless::Options run = o;
+    run.seed = replay.seed;
+    run.keyboard = replay.keyboard;
+    run.max_seconds = end;
+    return headless::run(run, std::move(replay.script), gamemain, gameshutdown);
 }
 
 #ifdef TUMBLOX_HAVE_SDL
-// A game in the window, kept among the user's replays.
+headless::GameReplays *window_games = nullptr;
+
+std::time_t time_of_day() {
+    return std::time(nullptr);
+}
+
+// A run in the window, each game played kept among the user's replays.
 int play_in_window(const headless::Options &o, const std::string &home) {
     const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
     const pc::KeyRepeat keyboard = o.keyboard.value_or(pc::KeyRepeat::Game);
-    headless::Replay record = headless::start_replay(seed, o.nosound, o.nomusic, keyboard);
-    int code = sdl::run({o.fullscreen, o.scale, keyboard}, seed, o.sound_card, gamemain,
-                        gameshutdown, &record);
-    if (!record.script.events.empty() &&
-        !headless::keep_replay(home, headless::format_replay(record), std::time(nullptr)))
-        std::fprintf(stderr, "tumblox: cannot keep the replay in %s/replays\n", home.c_str());
+    headless::GameReplays games(headless::start_replay(seed, o.nosound, o.nomusic, keyboard), home,
+                                time_of_day);
+    window_games = &games;
+    gamestarts = [] { window_games->game_started(); };
+    gameends = [] { window_games->game_ended(); };
+    const int code = sdl::run({o.fullscreen, o.scale, keyboard}, seed, o.sound_card, gamemain,
+                              gameshutdown, &games);
+    gamestarts = gameends = nullptr;
+    window_games = nullptr;
     return code;
 }
 #endif
@@ -107,9 +127,8 @@ int play_tune(const headless::Options &o) {
     return headless::run(o, tunemain);
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int tumblox(int argc, char **argv) {
+    headless::catch_stop_signals();
     headless::Parsed parsed = headless::parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tumblox: %s\n%s", parsed.error.c_str(), headless::usage);
@@ -126,9 +145,13 @@ int main(int argc, char **argv) {
     const headless::Folders folders =
         headless::choose_folders({headless::program_dir(), parsed.options.home, parsed.options.data,
                                   std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
-    pc::set_dosfolders(folders.home, folders.data);
+    pc::set_dosfolders({folders.home, folders.data});
+    // What runs killed mid-way left: save temporaries, replay folders.
+    removeorphans(folders.home, savetemp_prefix);
+    removeorphans(folders.home + (folders.home.empty() ? "" : "/") + "replays", savetemp_prefix);
+    headless::remove_orphan_replays();
     setcommandsound(parsed.options.nosound, parsed.options.nomusic);
-    if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders.data);
+    if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders);
     if (!parsed.options.match.empty()) {
         char err[200];
         if (!setcommandmatch(parsed.options.match.c_str(), parsed.options.rounds,
@@ -143,4 +166,18 @@ int main(int argc, char **argv) {
     if (in_window(parsed.options)) return play_in_window(parsed.options, folders.home);
 #endif
     return headless::run(parsed.options, gamemain, gameshutdown);
+}
+
+} // namespace
+
+// Every failure ends with a message: nothing thrown leaves the program.
+int main(int argc, char **argv) {
+    try {
+        return tumblox(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "tumblox: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tumblox: unexpected failure\n");
+    }
+    return 1;
 }

@@ -1,5 +1,6 @@
 #include "pc/dosfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -11,9 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "pc/tempnames.h"
+
 namespace {
 
-std::string home_folder, data_folder;
+std::vector<std::string> layers{""}; // top first
+std::vector<std::string> hidden;     // read from the top layer only
 
 struct Served {
     std::string name;
@@ -106,6 +110,12 @@ std::string resolve(const std::string &base, const std::string &path) {
     return resolved;
 }
 
+bool ishidden(const std::string &path) {
+    return std::any_of(hidden.begin(), hidden.end(), [&path](const std::string &h) {
+        return strcasecmp(h.c_str(), path.c_str()) == 0;
+    });
+}
+
 std::string hostname(const char *name) {
     std::string path(name);
     for (char &c : path)
@@ -117,9 +127,9 @@ std::string hostname(const char *name) {
 
 namespace pc {
 
-void set_dosfolders(std::string home, std::string data) {
-    home_folder = std::move(home);
-    data_folder = std::move(data);
+void set_dosfolders(std::vector<std::string> folders, std::vector<std::string> names) {
+    layers = folders.empty() ? std::vector<std::string>{""} : std::move(folders);
+    hidden = std::move(names);
 }
 
 void serve_from_memory(const char *name, std::string *contents) {
@@ -132,20 +142,23 @@ void serve_from_memory(const char *name, std::string *contents) {
 std::string dospath(const char *name) {
     const std::string path = hostname(name);
     if (path.empty()) return path;
-    const std::string own = resolve(home_folder, path);
-    if (path[0] == '/' || home_folder == data_folder || exists(own)) return own;
-    const std::string shipped = resolve(data_folder, path);
-    return exists(shipped) ? shipped : own;
+    const std::string top = resolve(layers.front(), path);
+    if (path[0] == '/' || exists(top) || ishidden(path)) return top;
+    for (std::size_t i = 1; i < layers.size(); ++i) {
+        const std::string below = resolve(layers[i], path);
+        if (exists(below)) return below;
+    }
+    return top;
 }
 
 std::string doswritepath(const char *name) {
     const std::string path = hostname(name);
     if (path.empty()) return path;
-    if (!home_folder.empty() && path[0] != '/') {
+    if (!layers.front().empty() && path[0] != '/') {
         std::error_code ignored; // a folder that cannot be made fails the write itself
-        std::filesystem::create_directories(home_folder, ignored);
+        std::filesystem::create_directories(layers.front(), ignored);
     }
-    return resolve(home_folder, path);
+    return resolve(layers.front(), path);
 }
 
 bool replacefile(const std::string &name, const void *data, std::size_t size) {
@@ -156,7 +169,7 @@ bool replacefile(const std::string &name, const void *data, std::size_t size) {
 
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    std::string temp = (slash == std::string::npos ? "" : folder) + ".tumblox-XXXXXX";
+    std::string temp = temppattern(slash == std::string::npos ? "" : folder, savetemp_prefix);
     const int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = fchmod(fd, existed ? old.st_mode & 07777 : newfilemode()) == 0;

@@ -2,21 +2,23 @@
 // names match without regard to case, as a DOS user expects; a file is
 // replaced whole or not at all.
 //
-// The DOS current directory may be two host folders: the user's own
-// folder over the game's data. Relative names are read from the user's
-// folder when the file is there, else from the data folder, and always
-// written to the user's folder.
+// The DOS current directory may be several host folders in layers: the
+// user's own folder over the game's data, or a replay's folder over both.
+// Relative names are read from the first layer that holds the file and
+// always written to the top one.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pc {
 
-// The folders behind the DOS current directory; "" is the process's
-// current directory (both "" at start).
-void set_dosfolders(std::string home, std::string data);
+// The folders behind the DOS current directory, top first; "" is the
+// process's current directory ({""} at start). A name in `hidden` is read
+// from the top folder only: the layers below do not have it.
+void set_dosfolders(std::vector<std::string> layers, std::vector<std::string> hidden = {});
 
 // Tests and fuzzing: the DOS file `name` (matched without regard to case)
 // is `*contents` instead of a file on disk; dosopen reads it and doswrite
@@ -27,12 +29,12 @@ void serve_from_memory(const char *name, std::string *contents);
 
 // The path to read a DOS file name from: each component matched
 // case-insensitively in its folder (a component with no match is kept as
-// written); a relative name in the user's folder when it exists there,
-// else in the data folder when it exists there, else in the user's folder.
+// written); a relative name in the first layer where it exists, else in
+// the top one.
 std::string dospath(const char *name);
 
-// The path to write a DOS file name to: a relative name in the user's
-// folder, which is created when missing.
+// The path to write a DOS file name to: a relative name in the top
+// layer, which is created when missing.
 std::string doswritepath(const char *name);
 
 // Writes `size` bytes to `name` through a temporary file of its own in the
@@ -40,7 +42,9 @@ std::string doswritepath(const char *name);
 // whole until the new one is complete and two writers never mix. A
 // symbolic link is followed and its target replaced; a file that may not
 // be written is left as it is. False on any failure, which leaves no
-// temporary file behind.
+// temporary file behind; one left by a killed run is named
+// temppattern(folder, savetemp_prefix) (tempnames.h).
+constexpr char savetemp_prefix[] = ".tumblox-";
 bool replacefile(const std::string &name, const void *data, std::size_t size);
 
 // Opens the DOS file `name` for reading ("r" or "rb"): the file at its

@@ -143,10 +143,10 @@ class TwoLayers : public ScratchDir {
     void SetUp() override {
         ScratchDir::SetUp();
         std::filesystem::create_directory("Data");
-        pc::set_dosfolders("Home", "Data");
+        pc::set_dosfolders({"Home", "Data"});
     }
     void TearDown() override {
-        pc::set_dosfolders("", "");
+        pc::set_dosfolders({""});
         ScratchDir::TearDown();
     }
 };
@@ -171,11 +171,35 @@ TEST_F(TwoLayers, ReadsFallThroughToTheDataAndWritesStayWithTheUser) {
 }
 
 TEST_F(TwoLayers, OneFolderForBothIsInPlace) {
-    pc::set_dosfolders("Data", "Data");
+    pc::set_dosfolders({"Data", "Data"});
     writefile("Data/hiscores.dat", "x");
     EXPECT_EQ(dospath("HISCORES.DAT"), "Data/hiscores.dat");
     EXPECT_EQ(doswritepath("HISCORES.DAT"), "Data/hiscores.dat");
     EXPECT_EQ(doswritepath("new.txt"), "Data/new.txt");
+}
+
+// A replay's folder over the user's over the data: each name from the
+// first layer that has it, a hidden one from the top only, every write to
+// the top.
+TEST_F(TwoLayers, ThreeLayersWithHiddenNames) {
+    std::filesystem::create_directory("Top");
+    std::filesystem::create_directories("Home/Tunes");
+    writefile("Home/Tunes/mine.mod", "user's tune");
+    writefile("Home/players.cfg", "user's roster");
+    writefile("Home/tumblox.cfg", "user's settings");
+    writefile("Data/Hiscores.dat", "shipped scores");
+    writefile("Data/res800.pcx", "sheet");
+    writefile("Top/tumblox.cfg", "recorded settings");
+    pc::set_dosfolders({"Top", "Home", "Data"}, {"players.cfg", "hiscores.dat"});
+    EXPECT_EQ(dospath("TUMBLOX.CFG"), "Top/tumblox.cfg");
+    EXPECT_EQ(dospath("tunes\\MINE.MOD"), "Home/Tunes/mine.mod");
+    EXPECT_EQ(dospath("res800.pcx"), "Data/res800.pcx");
+    EXPECT_EQ(dospath("Players.Cfg"), "Top/Players.Cfg");
+    EXPECT_EQ(dospath("HISCORES.DAT"), "Top/HISCORES.DAT");
+    EXPECT_EQ(doswritepath("tunes\\mine.mod"), "Top/tunes/mine.mod");
+    ASSERT_TRUE(replacefile(doswritepath("hiscores.dat"), "new", 3));
+    EXPECT_EQ(dospath("hiscores.dat"), "Top/hiscores.dat");
+    EXPECT_EQ(readfile("Data/Hiscores.dat"), "shipped scores");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // header, the kept files and the folder a replay runs in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,13 +88,13 @@ TEST(KeyTape, ScriptLinesTypeTheSameBytes) {
 headless::Replay sample() {
     headless::Replay r;
     r.seed = 4000000000u;
-    r.end_ms = 93421.123456789;
+    r.end_ms = 93421.123;
     r.blaster = "A220 I7 D1 T4";
     r.nomusic = true;
     r.keyboard = pc::KeyRepeat::Game;
     r.files["players.cfg"] = "PLAYER 0\nNAME You\n";
     r.files["hiscores.dat"] = std::string("\x00\x01\xff text\n", 8) + std::string(40, 'x');
-    r.files["tumblox.cfg"] = "";
+    r.files["tumblox.cfg"] = "MOD tunes\\duel.mod\r\n";
     r.script = headless::parse_script("100 tap Left\n250 press e0 0x48\n");
     return r;
 }
@@ -103,6 +104,7 @@ TEST(Replay, HeaderAndKeysComeBack) {
     const std::string text = headless::format_replay(r);
     EXPECT_NE(text.find("# file players.cfg\n# | PLAYER 0\n# | NAME You\n"), std::string::npos);
     EXPECT_NE(text.find("# hex hiscores.dat\n# : 0001ff"), std::string::npos);
+    EXPECT_NE(text.find("\n# end 93421.123\n"), std::string::npos);
     headless::Replay back = headless::parse_replay(text);
     ASSERT_EQ(back.script.error, "");
     EXPECT_EQ(back.seed, r.seed);
@@ -120,20 +122,59 @@ TEST(Replay, HeaderAndKeysComeBack) {
     EXPECT_EQ(headless::format_replay(back), text);
 }
 
+// An end in whole milliseconds or with three decimals, as it reads back.
+TEST(Replay, TheEndIsKeptToTheMicrosecond) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"93421", "93421"}, {"93421.25", "93421.250"}, {"93421.25000001", "93421.250"},
+        {"0.0004", "0"},    {"1234.5675", "1234.568"},
+    };
+    for (const auto &[given, written] : cases) {
+        headless::Replay r =
+            headless::parse_replay(std::string("# Tumblox replay\n# end ") + given);
+        ASSERT_EQ(r.script.error, "") << given;
+        const std::string text = headless::format_replay(r);
+        EXPECT_NE(text.find(std::string("\n# end ") + written + "\n"), std::string::npos) << text;
+        EXPECT_EQ(headless::parse_replay(text).end_ms, r.end_ms) << given;
+    }
+}
+
+// A replay saved with Windows line ends is the same replay; a file of the
+// game's with carriage returns of its own keeps them.
+TEST(Replay, WindowsLineEndsAreTaken) {
+    const std::string text = headless::format_replay(sample());
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? "\r\n" : std::string(1, c);
+    const headless::Replay back = headless::parse_replay(crlf);
+    ASSERT_EQ(back.script.error, "");
+    EXPECT_EQ(back.files, sample().files);
+    EXPECT_EQ(headless::format_replay(back), text);
+}
+
 TEST(Replay, BadFilesAreRefused) {
     const std::string good = headless::format_replay(sample());
+    const std::string bare = "# Tumblox replay\n# seed 1\n";
     const std::vector<std::string> bad = {
         "# not a replay\n" + good,
         good + "# file ../../etc/passwd\n",
-        good + "# hex hiscores.dat\n# : 0g\n",
-        good + "# hex hiscores.dat\n# : 012\n",
-        good + "# file players.cfg\n# : 00\n",
+        bare + "# hex hiscores.dat\n# : 0g\n",
+        bare + "# hex hiscores.dat\n# : 012\n",
+        bare + "# file players.cfg\n# : 00\n",
+        "",
         "# Tumblox replay\n# seed many\n",
         "# Tumblox replay\n# | orphan line\n",
         good + "300 tap NoSuchKey\n",
     };
     for (const std::string &text : bad)
         EXPECT_NE(headless::parse_replay(text).script.error, "") << text.substr(text.size() - 30);
+}
+
+// Two blocks of one file are not joined into one.
+TEST(Replay, AFileGivenTwiceIsRefused) {
+    const std::string good = headless::format_replay(sample());
+    const std::string lines = std::to_string(std::count(good.begin(), good.end(), '\n') + 1);
+    for (const char *again : {"# file players.cfg\n# | NAME Me\n", "# hex players.cfg\n# : 00\n"})
+        EXPECT_EQ(headless::parse_replay(good + again).script.error,
+                  "line " + lines + ": players.cfg given twice");
 }
 
 class ReplayFiles : public ::testing::Test {
@@ -165,29 +206,48 @@ TEST_F(ReplayFiles, TheLastTenAreKept) {
     EXPECT_EQ(names.front().size(), std::string("YYYYMMDD-HHMMSS.tbx").size());
 }
 
-TEST_F(ReplayFiles, TheReplaysFolderHoldsItsOwnGameFiles) {
-    fs::create_directory(root / "data");
+// The replay's files lie over the user's and the game's, which it reads
+// (a tune of the user's too) but never writes; a file of the game's that
+// the header leaves out is not there; nothing of the data is copied.
+TEST_F(ReplayFiles, TheReplaysFilesLieOverTheUsersAndTheGames) {
+    fs::create_directories(root / "data/tunes");
+    fs::create_directories(root / "home/tunes");
     std::ofstream(root / "data/res800.pcx") << "sheet";
     std::ofstream(root / "data/TUMBLOX.CFG") << "shipped";
     std::ofstream(root / "data/hiscores.dat") << "someone else's";
+    std::ofstream(root / "home/tunes/mine.mod") << "user's tune";
+    std::ofstream(root / "home/players.cfg") << "user's roster now";
+    setenv("TMPDIR", root.c_str(), 1);
     headless::Replay r;
     r.files["tumblox.cfg"] = "recorded";
-    const std::string folder = headless::replay_folder(r, (root / "data").string());
+    const std::string folder =
+        headless::lay_out_replay(r, (root / "home").string(), (root / "data").string());
+    unsetenv("TMPDIR");
     ASSERT_NE(folder, "");
-    EXPECT_EQ(read(fs::path(folder) / "res800.pcx"), "sheet");
-    EXPECT_EQ(read(fs::path(folder) / "tumblox.cfg"), "recorded");
-    EXPECT_FALSE(fs::exists(fs::path(folder) / "TUMBLOX.CFG"));
-    EXPECT_FALSE(fs::exists(fs::path(folder) / "hiscores.dat"));
-    fs::remove_all(folder);
+    EXPECT_EQ(fs::path(folder).parent_path(), root);
+    EXPECT_EQ(read(dospath("tumblox.cfg")), "recorded");
+    EXPECT_EQ(read(dospath("res800.pcx")), "sheet");
+    EXPECT_EQ(read(dospath("tunes\\mine.mod")), "user's tune");
+    EXPECT_FALSE(fs::exists(dospath("players.cfg")));
+    EXPECT_FALSE(fs::exists(dospath("hiscores.dat")));
+    ASSERT_TRUE(doswrite("hiscores.dat", "mine", 4));
+    EXPECT_EQ(read(fs::path(folder) / "hiscores.dat"), "mine");
+    EXPECT_EQ(read(root / "data/hiscores.dat"), "someone else's");
+    EXPECT_FALSE(fs::exists(root / "home/hiscores.dat"));
+    std::vector<std::string> laid;
+    for (const auto &e : fs::directory_iterator(folder)) laid.push_back(e.path().filename());
+    std::sort(laid.begin(), laid.end());
+    EXPECT_EQ(laid, (std::vector<std::string>{"hiscores.dat", "tumblox.cfg"}));
+    pc::set_dosfolders({""});
 }
 
 TEST_F(ReplayFiles, TheHeaderIsWhatTheGameWouldRead) {
     fs::create_directory(root / "data");
     std::ofstream(root / "data/players.cfg") << "PLAYER 0\n";
-    pc::set_dosfolders((root / "home").string(), (root / "data").string());
+    pc::set_dosfolders({(root / "home").string(), (root / "data").string()});
     unsetenv("BLASTER");
     const headless::Replay r = headless::start_replay(77, true, false, pc::KeyRepeat::Game);
-    pc::set_dosfolders("", "");
+    pc::set_dosfolders({""});
     EXPECT_EQ(r.seed, 77u);
     EXPECT_FALSE(r.blaster);
     EXPECT_TRUE(r.nosound);

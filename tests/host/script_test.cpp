@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "host/headless/keynames.h"
+#include "host/headless/replay.h"
 #include "host/headless/script.h"
+#include "host/headless/tape.h"
 
 namespace {
 
@@ -85,11 +87,28 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"99999999999999999999999 tap a\n", "line 1: bad time '99999999999999999999999'"},
         {"100 tap kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk\n",
          "line 1: unknown key 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...'"},
+        // Bytes a terminal would obey are shown, not sent.
+        {"100 tap \x1b[2J\x07\x7f\xc3\xa9\n", "line 1: unknown key '\\x1b[2J\\x07\\x7f\\xc3\\xa9'"},
+        {"1\x1b]0;x\x07 tap a\n", "line 1: bad time '1\\x1b]0;x\\x07'"},
     };
     for (const Case &c : cases) {
         headless::Script s = parse_script(c.text);
         EXPECT_EQ(s.error, c.error) << c.text;
         EXPECT_EQ(s.events.empty(), !s.error.empty()) << c.text;
+    }
+}
+
+// A replay's keys are the script's events as press and release lines:
+// no line of a script, the shortest of each kind included, grows by more
+// than replay_expansion, so that --replay reads what --record writes.
+TEST(Script, ItsReplayLinesStayWithinTheExpansion) {
+    for (const char *line : {"0 tap a", "0 tap up", "0 tap pad1a", "0 tap e0 0x48", "0 tap e2 0x24",
+                             "0 press up", "0 release up", "9 tap kp/"}) {
+        headless::Script s = parse_script(line);
+        ASSERT_EQ(s.error, "") << line;
+        std::string lines;
+        for (const auto &e : s.events) lines += headless::script_lines(e);
+        EXPECT_LE(lines.size(), headless::replay_expansion * std::string(line).size()) << line;
     }
 }
 

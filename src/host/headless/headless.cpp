@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/headless/stop_signal.h"
 #include "pc/machine.h"
 
 namespace headless {
@@ -22,9 +23,17 @@ void Host::audio_out(const int16_t *samples, std::size_t count) {
     const std::size_t room = keep_audio_ - audio.size();
     if (keep_audio_ && count > room && !cut_) {
         cut_ = true;
-        std::fprintf(stderr, "tumblox: the WAV capture is full (the format's limit); later sound is left out\n");
+        std::fprintf(
+            stderr,
+            "tumblox: the WAV capture is full (the format's limit); later sound is left out\n");
     }
     audio.insert(audio.end(), samples, samples + std::min(count, room));
+}
+
+void Host::poll_input() {
+    if (interrupted_ || !stop_signal()) return;
+    interrupted_ = true;
+    throw pc::Exit{128 + stop_signal()};
 }
 
 void Host::present(int, int) {

@@ -22,7 +22,10 @@ class Host : public pc::Host {
     ~Host() override;
 
     void present(int y1, int y2) override;
-    void poll_input() override {}
+    // Ends the run, once, when a stop signal came (stop_signal.h): throws
+    // pc::Exit with 128 + the signal's number.
+    void poll_input() override;
+    bool interrupted() const { return interrupted_; }
     void audio_out(const int16_t *samples, std::size_t count) override;
 
     int presents = 0;           // frames shown
@@ -33,6 +36,7 @@ class Host : public pc::Host {
     ScriptFeeder feeder_;
     std::size_t keep_audio_;
     bool cut_ = false; // samples were let go
+    bool interrupted_ = false;
 };
 
 } // namespace headless

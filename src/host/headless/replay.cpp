@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <strings.h>
 #include <vector>
 
 #include "host/headless/tape.h"
 #include "pc/dosfile.h"
+#include "pc/tempnames.h"
 
 namespace headless {
 
@@ -32,12 +33,12 @@ bool read_whole(const std::string &path, std::string &out) {
     return !in.bad();
 }
 
-// Lines of printable text, each ended by a line feed.
+// Lines of printable text, each ended by a line feed. A carriage return
+// makes a file hex, so that a line's ending one is the replay's own.
 bool is_text(const std::string &s) {
     if (!s.empty() && s.back() != '\n') return false;
-    return std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= ' ' && c <= '~') || c == '\n' || c == '\r' || c == '\t';
-    });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return (c >= ' ' && c <= '~') || c == '\n' || c == '\t'; });
 }
 
 void put_file(std::string &out, const std::string &name, const std::string &body) {
@@ -78,52 +79,61 @@ bool replay_file(std::string_view name) {
                        [name](const char *f) { return name == f; });
 }
 
+// An end as it reads back: to the whole microsecond.
+double whole_microseconds(double ms) {
+    return std::round(ms * 1000) / 1000;
+}
+
 template <typename T> bool parse_number(std::string_view s, T &out) {
     auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), out);
     return err == std::errc{} && end == s.data() + s.size() && !s.empty();
 }
 
-// One header line into the replay; false when it is not one.
-bool header_line(std::string_view line, Replay &r, std::string *&file, bool &hex) {
+// One header line into the replay; an error text when it is not one.
+std::string header_line(std::string_view line, Replay &r, std::string *&file, bool &hex) {
+    const std::string bad = "bad replay header";
     auto word = [&line](std::string_view w) {
         if (line.substr(0, w.size()) != w) return false;
         line.remove_prefix(w.size());
         return true;
     };
-    if (word("# seed ")) return parse_number(line, r.seed);
+    if (word("# seed ")) return parse_number(line, r.seed) ? "" : bad;
     if (word("# end ")) {
         double ms = 0;
         auto [end, err] = std::from_chars(line.data(), line.data() + line.size(), ms);
-        r.end_ms = ms;
-        return err == std::errc{} && end == line.data() + line.size() && ms >= 0 && ms < 1e12;
+        if (err != std::errc{} || end != line.data() + line.size() || !(ms >= 0 && ms < 1e12))
+            return bad;
+        r.end_ms = whole_microseconds(ms);
+        return {};
     }
     if (word("# blaster ")) {
         r.blaster = std::string(line);
-        return true;
+        return {};
     }
     if (line == "# nosound" || line == "# nomusic") {
         (line == "# nosound" ? r.nosound : r.nomusic) = true;
-        return true;
+        return {};
     }
     if (line == "# keyboard game") {
         r.keyboard = pc::KeyRepeat::Game;
-        return true;
+        return {};
     }
     const bool text_file = word("# file ");
     if (text_file || word("# hex ")) {
-        // Only the game's own files: a name is never a path.
-        if (!replay_file(line)) return false;
+        // Only the game's own files, once each: a name is never a path.
+        if (!replay_file(line)) return bad;
+        if (r.files.contains(std::string(line))) return std::string(line) + " given twice";
         hex = !text_file;
         file = &r.files[std::string(line)];
-        return true;
+        return {};
     }
     if (word("# | ")) {
-        if (!file || hex) return false;
+        if (!file || hex) return bad;
         *file += std::string(line) + "\n";
-        return true;
+        return {};
     }
-    if (word("# : ")) return file && hex && parse_hex(line, *file);
-    return true; // other comments and key lines
+    if (word("# : ")) return file && hex && parse_hex(line, *file) ? "" : bad;
+    return {}; // other comments and key lines
 }
 
 } // namespace
@@ -142,12 +152,17 @@ Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat key
     return r;
 }
 
+double end_ms_now() {
+    return std::ceil(static_cast<double>(pc::now()) * 1e6 / pc::pit_hz) / 1000;
+}
+
 std::string format_replay(const Replay &r) {
     std::string out = std::string(title) + "\n# seed " + std::to_string(r.seed) + "\n";
     if (r.end_ms) {
         char ms[32];
-        auto [end, err] = std::to_chars(ms, ms + sizeof ms, *r.end_ms);
-        out += "# end " + std::string(ms, err == std::errc{} ? end : ms) + "\n";
+        const bool whole = *r.end_ms == std::floor(*r.end_ms);
+        std::snprintf(ms, sizeof ms, whole ? "%.0f" : "%.3f", *r.end_ms);
+        out += "# end " + std::string(ms) + "\n";
     }
     if (r.blaster) out += "# blaster " + *r.blaster + "\n";
     if (r.nosound) out += "# nosound\n";
@@ -162,21 +177,24 @@ Replay parse_replay(const std::string &text) {
     Replay r;
     r.script = parse_script(text);
     if (!r.script.error.empty()) return r;
-    if (text.rfind(std::string(title) + "\n", 0) != 0) {
-        r.script.error = "not a replay";
-        return r;
-    }
     std::string *file = nullptr;
     bool hex = false;
     std::istringstream lines(text);
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
         ++number;
-        if (line.rfind('#', 0) == 0 && !header_line(line, r, file, hex)) {
-            r.script.error = "line " + std::to_string(number) + ": bad replay header";
+        if (line.ends_with('\r')) line.pop_back(); // written on Windows
+        if (number == 1 && line != title) {
+            r.script.error = "not a replay";
+            return r;
+        }
+        std::string error = line.starts_with('#') ? header_line(line, r, file, hex) : "";
+        if (!error.empty()) {
+            r.script.error = "line " + std::to_string(number) + ": " + error;
             return r;
         }
     }
+    if (number == 0) r.script.error = "not a replay";
     return r;
 }
 
@@ -198,29 +216,33 @@ bool keep_replay(const std::string &folder, const std::string &text, std::time_t
     return true;
 }
 
-std::string replay_folder(const Replay &replay, const std::string &data) {
-    std::string pattern = (fs::temp_directory_path() / "tumblox-replay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return "";
-    const fs::path dir = pattern;
+std::string lay_out_replay(const Replay &replay, const std::string &home, const std::string &data) {
     std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return "";
+    std::string folder = temppattern(temp.string(), replay_prefix);
+    if (!mkdtemp(folder.data())) return "";
     bool ok = true;
-    for (const auto &entry : fs::directory_iterator(data.empty() ? "." : data, ec)) {
-        const std::string name = entry.path().filename().string();
-        bool own = std::any_of(std::begin(replay_files), std::end(replay_files),
-                               [&name](const char *f) { return strcasecmp(f, name.c_str()) == 0; });
-        if (!own && (entry.is_regular_file() || entry.is_directory())) {
-            fs::copy(entry.path(), dir / name, fs::copy_options::recursive, ec);
-            ok = ok && !ec;
-        }
+    std::vector<std::string> absent;
+    for (const char *name : replay_files) {
+        const auto file = replay.files.find(name);
+        if (file == replay.files.end())
+            absent.push_back(name);
+        else
+            ok = ok && replacefile(folder + "/" + name, file->second.data(), file->second.size());
     }
-    ok = ok && !ec;
-    for (const auto &[name, body] : replay.files)
-        ok = ok && replacefile((dir / name).string(), body.data(), body.size());
     if (!ok) {
-        fs::remove_all(dir, ec);
+        fs::remove_all(folder, ec);
         return "";
     }
-    return pattern;
+    pc::set_dosfolders({folder, home, data}, absent);
+    return folder;
+}
+
+void remove_orphan_replays() {
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (!ec) removeorphans(temp.string(), replay_prefix);
 }
 
 } // namespace headless

@@ -19,6 +19,7 @@
 // A file of the game's that the header does not list was not there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -30,12 +31,20 @@
 
 namespace headless {
 
+// A replay's keys take at most this many times the bytes of the script
+// they come from (a tap is a press line and a release line); the header
+// has room for the game's files besides. The longest replay read is what
+// --record writes from the longest script.
+constexpr std::size_t replay_expansion = 5;
+constexpr std::size_t max_header_bytes = 1 << 20;
+constexpr std::size_t max_replay_bytes = replay_expansion * max_script_bytes + max_header_bytes;
+
 // The files a game's course depends on.
 extern const char *const replay_files[3];
 
 struct Replay {
     uint32_t seed = 0;
-    std::optional<double> end_ms;
+    std::optional<double> end_ms; // written in whole ms or with three decimals
     std::optional<std::string> blaster;
     bool nosound = false, nomusic = false;
     pc::KeyRepeat keyboard = pc::KeyRepeat::Pc; // the repeats come from the keyboard
@@ -48,6 +57,10 @@ struct Replay {
 // directory shows them.
 Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat keyboard);
 
+// The virtual time now as a replay's end: the first whole microsecond
+// not before it, so that the replay stops at this tick or the next.
+double end_ms_now();
+
 std::string format_replay(const Replay &replay);
 // The replay in `text`; its script's error (or the header's) when it is not one.
 Replay parse_replay(const std::string &text);
@@ -58,8 +71,16 @@ constexpr int replays_kept = 10;
 // `when`) and removes the oldest beyond replays_kept. False on failure.
 bool keep_replay(const std::string &folder, const std::string &text, std::time_t when);
 
-// A new folder holding the files of `data` with the replay's own files in
-// place of the game's: the one folder a replay runs in. Empty on failure.
-std::string replay_folder(const Replay &replay, const std::string &data);
+// Lays the replay's files over the user's and the game's folders as the
+// DOS current directory: a new folder in the temporary directory, named
+// for this process, holds them and takes every write, and the game's
+// files the header leaves out are hidden below it. Returns that folder,
+// for the caller to remove; empty when it cannot be made.
+constexpr char replay_prefix[] = "tumblox-replay-";
+std::string lay_out_replay(const Replay &replay, const std::string &home, const std::string &data);
+
+// Removes the replay folders that killed runs left in the temporary
+// directory.
+void remove_orphan_replays();
 
 } // namespace headless

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 
 #include "host/headless/headless.h"
 #include "host/headless/replay.h"
 #include "host/headless/sound_setup.h"
+#include "host/headless/stop_signal.h"
 #include "host/headless/wav.h"
 #include "kit/pcx.h"
 #include "pc/audio.h"
@@ -60,11 +60,15 @@ const char usage[] =
 
 namespace {
 
+// Seconds to the whole microsecond, as a replay keeps its end.
 bool parse_seconds(const char *text, double &out) {
     char *end = nullptr;
     errno = 0;
     out = std::strtod(text, &end);
-    return errno == 0 && end != text && *end == '\0' && std::isfinite(out) && out >= 0 && out < 1e9;
+    const bool ok =
+        errno == 0 && end != text && *end == '\0' && std::isfinite(out) && out >= 0 && out < 1e9;
+    out = std::round(out * 1e6) / 1e6;
+    return ok;
 }
 
 bool parse_uint32(const char *text, uint32_t &out) {
@@ -80,20 +84,6 @@ uint32_t number_option(const std::string &option, const char *text, uint32_t lo,
     if (!parse_uint32(text, value) || value < lo || value > hi)
         error = option + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi);
     return value;
-}
-
-// A key script: an error text when it cannot be read or is too long.
-std::string read_script(const std::string &name, std::string &text) {
-    std::FILE *f = std::fopen(name.c_str(), "rb");
-    if (!f) return "cannot read " + name;
-    text.resize(max_script_bytes + 1);
-    text.resize(std::fread(text.data(), 1, text.size(), f));
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) return "cannot read " + name;
-    if (text.size() > max_script_bytes)
-        return name + ": longer than " + std::to_string(max_script_bytes) + " bytes";
-    return {};
 }
 
 // The last graphics picture with its palette, written beside the target
@@ -130,15 +120,30 @@ void stop_run() {
 
 } // namespace
 
-bool read_file(const std::string &name, std::string &text) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    try { // a folder opens, and fails only when read
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure &) {
-        return false;
+uint64_t stop_tick(double seconds) {
+    return static_cast<uint64_t>(std::llround(seconds * pc::pit_hz));
+}
+
+std::string read_file(const std::string &name, std::size_t limit, std::string &text) {
+    const std::string too_long = name + ": longer than " + std::to_string(limit) + " bytes";
+    std::FILE *f = std::fopen(name.c_str(), "rb");
+    if (!f) return "cannot read " + name;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<uint64_t>(st.st_size) > limit) {
+        std::fclose(f);
+        return too_long;
     }
-    return !in.bad();
+    text.clear();
+    char chunk[1 << 16];
+    for (std::size_t n = 1; n > 0 && text.size() <= limit;) {
+        n = std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - text.size()), f);
+        text.append(chunk, n);
+    }
+    const bool failed = std::ferror(f); // a folder opens, and fails only when read
+    std::fclose(f);
+    if (failed) return "cannot read " + name;
+    return text.size() > limit ? too_long : std::string();
 }
 
 Parsed parse_command_line(int argc, const char *const *argv) {
@@ -233,7 +238,7 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     Script script;
     if (!options.script.empty()) {
         std::string text;
-        if (std::string error = read_script(options.script, text); !error.empty()) {
+        if (std::string error = read_file(options.script, max_script_bytes, text); !error.empty()) {
             std::fprintf(stderr, "tumblox: %s\n", error.c_str());
             return 2;
         }
@@ -243,6 +248,10 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
             return 2;
         }
     }
+    return run(options, std::move(script), program, shutdown);
+}
+
+int run(const Options &options, Script script, void (*program)(), void (*shutdown)()) {
 
     // A match runs unattended: the key waits of its start-up (the greeting,
     // the notice of disabled high scores) are answered at once.
@@ -271,7 +280,7 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     time_up = false;
     // A match or a tune ends by itself: it is stopped only when a limit is given.
     if ((options.match.empty() && options.tune.empty()) || options.max_seconds)
-        pc::schedule(static_cast<uint64_t>(std::llround(limit * pc::pit_hz)), stop_run);
+        pc::schedule(stop_tick(limit), stop_run);
 
     int code = 0;
     try {
@@ -279,14 +288,21 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     } catch (const pc::Exit &e) {
         code = e.code;
     }
-    if (time_up) code = pc::finish(shutdown, code);
+    if (time_up || host.interrupted()) code = pc::finish(shutdown, code);
+    if (host.interrupted()) code = 128 + stop_signal();
     std::fflush(stdout);
     if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
+    if (host.interrupted()) std::fprintf(stderr, "tumblox: stopped by signal %d\n", stop_signal());
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
     if (!options.record.empty()) {
         if (time_up) record.end_ms = limit * 1000;
+        if (host.interrupted()) record.end_ms = end_ms_now();
         const std::string text = format_replay(record);
-        if (!replacefile(options.record, text.data(), text.size())) {
+        if (text.size() > max_replay_bytes) {
+            std::fprintf(stderr, "tumblox: %s: the replay would be longer than %zu bytes\n",
+                         options.record.c_str(), max_replay_bytes);
+            if (code == 0) code = 1;
+        } else if (!replacefile(options.record, text.data(), text.size())) {
             std::fprintf(stderr, "tumblox: cannot write %s\n", options.record.c_str());
             if (code == 0) code = 1;
         }

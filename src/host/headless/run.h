@@ -1,10 +1,12 @@
 // The program's command line and one run of a program on the virtual PC.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "host/headless/script.h"
 #include "pc/machine.h"
 
 namespace headless {
@@ -43,19 +45,26 @@ struct Parsed {
 };
 Parsed parse_command_line(int argc, const char *const *argv);
 
-// The whole of a file; false when it cannot be read.
-bool read_file(const std::string &name, std::string &text);
+// The whole of a file of at most `limit` bytes; an error text when it
+// cannot be read or is longer (a file known to be longer is not read).
+std::string read_file(const std::string &name, std::size_t limit, std::string &text);
 
 // Without --max-seconds a headless run other than a match stops this long
 // after its last key.
 constexpr double grace_seconds = 60;
 
+// The tick a time limit of `seconds` stops a run at.
+uint64_t stop_tick(double seconds);
+
 // Powers the virtual PC on, runs `program` on it with the options' script,
 // seed, sound card and time limit, saves the screenshot, the WAV and the
 // replay, and returns the exit code: the program's (0 when it returns,
-// dosexit's code otherwise), 0 when the time limit stops it, 1 when the
+// dosexit's code otherwise), 0 when the time limit stops it, 128 + the
+// signal's number when a stop signal does (stop_signal.h), 1 when the
 // screenshot, the WAV or the replay cannot be written, 2 for a script that
 // cannot be read.
 int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
+// The same with the keys of `script` in place of the options' script file.
+int run(const Options &options, Script script, void (*program)(), void (*shutdown)());
 
 } // namespace headless

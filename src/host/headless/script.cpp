@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 #include "host/headless/keynames.h"
@@ -33,12 +34,18 @@ std::vector<uint8_t> bytes_of(Key key, bool release) {
     return bytes;
 }
 
-// A word of the script as an error message shows it: quoted, and cut
-// when long.
+// A word of the script as an error message shows it: quoted, cut when
+// long, and bytes that are not printable written \xNN, so that the
+// terminal shows them rather than obeys them.
 std::string quote(std::string_view word) {
     constexpr std::size_t shown = 40;
-    if (word.size() <= shown) return "'" + std::string(word) + "'";
-    return "'" + std::string(word.substr(0, shown)) + "...'";
+    std::string out = "'";
+    for (unsigned char c : word.substr(0, shown)) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += c >= ' ' && c <= '~' ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    return out + (word.size() > shown ? "...'" : "'");
 }
 
 // One line into events; an error text when it is not one.

@@ -13,7 +13,7 @@
 namespace sdl {
 
 int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
-        void (*program)(), void (*shutdown)(), headless::Replay *record) {
+        void (*program)(), void (*shutdown)(), headless::GameReplays *games) {
     VideoSystem video;
     pc::reset();
     headless::set_up_sound(card, std::getenv("BLASTER"));
@@ -25,15 +25,16 @@ int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::So
         std::fprintf(stderr, "tumblox: %s (--headless runs without one)\n", e.what());
         return 1;
     }
+    if (games) games->watch(host->tape());
     int code = 0;
     try {
         program();
     } catch (const pc::Exit &e) {
         code = e.code;
     }
-    if (record && host->tape()) {
-        record->script.events = host->tape()->events();
-        if (host->closed()) record->end_ms = static_cast<double>(pc::now()) * 1000 / pc::pit_hz;
+    if (games) {
+        games->game_ended(); // a game cut short
+        games->watch(nullptr);
     }
     if (host->closed()) code = pc::finish(shutdown, code);
     std::fflush(stdout);

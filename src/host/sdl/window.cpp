@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/headless/run.h"
+#include "host/headless/stop_signal.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/scale.h"
 #include "host/sdl/window_size.h"
@@ -32,6 +34,8 @@ Area window_place(int scale) {
     return p.area;
 }
 
+Host *replaying = nullptr; // the host whose replay ends at a set time
+
 } // namespace
 
 Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
@@ -43,7 +47,7 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     const Area place = window_place(options.scale);
-    window_ = SDL_CreateWindow("Tumblox", place.x, place.y, place.w, place.h, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_ || !SDL_GetWindowSurface(window_)) {
         std::string error = std::string("cannot open a window: ") + SDL_GetError();
         if (window_) SDL_DestroyWindow(window_);
@@ -65,9 +69,17 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
         feeder_.emplace(*options.replay, pc::now());
     else
         tape_.emplace(pc::now());
+    if (options.replay && options.replay_end_seconds) {
+        replaying = this;
+        pc::schedule(headless::stop_tick(*options.replay_end_seconds), end_replay);
+    }
 }
 
 Host::~Host() {
+    if (replaying == this) {
+        pc::cancel(end_replay);
+        replaying = nullptr;
+    }
     pc::set_host(nullptr);
     SDL_FreeSurface(picture_);
     SDL_DestroyWindow(window_);
@@ -160,9 +172,19 @@ void Host::place(const SDL_Surface *win) {
 }
 
 void Host::poll_input() {
+    if (!closed_ && headless::stop_signal()) close();
     SDL_Event e;
     while (!closed_ && SDL_PollEvent(&e)) handle(e);
     show_if_due();
+}
+
+void Host::close() {
+    closed_ = true;
+    throw pc::Exit{0};
+}
+
+void Host::end_replay() {
+    replaying->close();
 }
 
 void Host::sleep_until(Clock::time_point when) {
@@ -182,8 +204,7 @@ void Host::handle(const SDL_Event &e) {
     }
     switch (e.type) {
     case SDL_QUIT:
-        closed_ = true;
-        throw pc::Exit{0};
+        close();
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (e.key.repeat) break; // the keyboard repeats keys itself
@@ -216,10 +237,7 @@ void Host::handle(const SDL_Event &e) {
 void Host::key(SDL_Scancode code, bool down) {
     if (code < 0 || code >= SDL_NUM_SCANCODES || held_[code] == down) return;
     held_[code] = down;
-    if (feeder_ && code == SDL_SCANCODE_ESCAPE && down) { // Esc leaves a replay
-        closed_ = true;
-        throw pc::Exit{0};
-    }
+    if (feeder_ && code == SDL_SCANCODE_ESCAPE && down) close(); // Esc leaves a replay
     uint8_t bytes[max_key_bytes];
     int n = set1_bytes(code, down, bytes);
     type(bytes, static_cast<std::size_t>(n));

@@ -27,9 +27,11 @@ struct WindowOptions {
     int scale = 1; // window size in multiples of 800 x 600
     pc::KeyRepeat keyboard = pc::KeyRepeat::Game;
     // Keys to play back at their times; the user's keys are then ignored
-    // but Esc, which ends the run. Without them the user's keys are typed
-    // and kept on a tape.
+    // but Esc, which ends the run, as does the replay's end when it has
+    // one. Without them the user's keys are typed and kept on a tape.
     const headless::Script *replay = nullptr;
+    std::optional<double> replay_end_seconds = std::nullopt;
+    std::string title = "Tumblox";
 };
 
 // SDL's video for as long as it lives. Starting it may fork a helper (the
@@ -64,8 +66,9 @@ class Host : public pc::Host {
     // Converts the rows at once; puts them on the window at most once per
     // display refresh (the first change after a quiet spell at once).
     void present(int y1, int y2) override;
-    // Window events and keys. Closing the window ends the run: throws
-    // pc::Exit with code 0, once; later calls do nothing.
+    // Window events and keys. Closing the window (or Ctrl+C, SIGTERM,
+    // SIGHUP: stop_signal.h) ends the run: throws pc::Exit with code 0,
+    // once; later calls do nothing.
     void poll_input() override;
     bool closed() const { return closed_; }
     // The program waits (a millisecond or so at a time): the input that
@@ -79,6 +82,8 @@ class Host : public pc::Host {
     const headless::KeyTape *tape() const { return tape_ ? &*tape_ : nullptr; }
 
   private:
+    [[noreturn]] void close();
+    static void end_replay();
     void handle(const SDL_Event &e);
     void key(SDL_Scancode code, bool down);
     void type(const uint8_t *bytes, std::size_t count);

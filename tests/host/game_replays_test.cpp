@@ -1,0 +1,166 @@
+// A window run's games, each kept as a replay of its own: the run is
+// driven as the window drives it, the user's keys typed onto a tape at
+// their virtual times, and each replay is played back headless.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/playgame.h"
+#include "frontend/hiscore.h"
+#include "gamefolder.h"
+#include "host/headless/feeder.h"
+#include "host/headless/game_replays.h"
+#include "host/headless/run.h"
+#include "pc/dosfile.h"
+#include "pc/machine.h"
+#include "pc/vga.h"
+#include "support/program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user's keys, typed at their times onto the run's tape.
+headless::Script typing;
+std::size_t typed = 0;
+headless::KeyTape *tape = nullptr;
+headless::GameReplays *games = nullptr;
+
+void type_next() {
+    const headless::KeyEvent &e = typing.events[typed];
+    tape->type(e.bytes.data(), e.bytes.size());
+    if (++typed < typing.events.size())
+        pc::schedule(headless::ScriptFeeder::tick_of(0, typing.events[typed].ms), type_next);
+}
+
+// The game under a window's keys: a tape the games are kept from, and a
+// game cut short kept when the run ends.
+void typed_game() {
+    headless::KeyTape own(pc::now());
+    tape = &own;
+    typed = 0;
+    games->watch(tape);
+    pc::schedule(headless::ScriptFeeder::tick_of(0, typing.events[0].ms), type_next);
+    try {
+        gamemain();
+    } catch (const pc::Exit &) {
+        games->game_ended();
+        games->watch(nullptr);
+        throw;
+    }
+}
+
+// The screen and the time at each game's end.
+struct End {
+    uint64_t tick;
+    std::vector<uint8_t> screen;
+};
+std::vector<End> ends;
+void note_end() {
+    const pc::Framebuffer fb = pc::vga_framebuffer();
+    ends.push_back({pc::now(), std::vector<uint8_t>(fb.pixels, fb.pixels + fb.width * fb.height)});
+}
+
+std::time_t clock_now;
+std::time_t hour_later() {
+    return clock_now += 3600;
+}
+
+// A run as the first of its process: the high scores read from disk again.
+void fresh_program() {
+    testprogram::resetprogram();
+    scores = nullptr;
+    ends.clear();
+}
+
+TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
+    GameFolder folder("tumblox_game_replays");
+    std::ofstream("tumblox.cfg", std::ios::app) << "NUMROUNDS 1\n";
+    // Two games of a few moves, each ended by Esc and three keys through
+    // its results; then a third cut short by the end of the run.
+    typing = headless::parse_script("1000 tap Enter\n3000 tap Enter\n4000 tap Left\n"
+                                    "4500 tap Space\n8000 tap Esc\n11000 tap Enter\n"
+                                    "14000 tap Enter\n17000 tap Enter\n19000 tap Enter\n"
+                                    "20000 tap Right\n20500 tap Space\n21000 tap Space\n"
+                                    "24000 tap Esc\n27000 tap Enter\n30000 tap Enter\n"
+                                    "33000 tap Enter\n35000 tap Enter\n");
+    ASSERT_EQ(typing.error, "");
+
+    // The title's key made by a first run: the replays' runs find it as
+    // the live run did.
+    headless::Options first;
+    first.max_seconds = 3;
+    testing::internal::CaptureStdout();
+    headless::run(first, headless::parse_script("1000 tap Enter\n"), gamemain, gameshutdown);
+    testing::internal::GetCapturedStdout();
+
+    fresh_program();
+    clock_now = 1765800000;
+    headless::GameReplays kept(headless::start_replay(77, false, false, pc::KeyRepeat::Game),
+                               "home", hour_later);
+    games = &kept;
+    gamestarts = [] { games->game_started(); };
+    gameends = [] {
+        note_end();
+        games->game_ended();
+    };
+    headless::Options live;
+    live.seed = 77;
+    live.max_seconds = 38;
+    live.keyboard = pc::KeyRepeat::Game;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(headless::run(live, typed_game, gameshutdown), 0);
+    testing::internal::GetCapturedStdout();
+    const std::vector<End> played = ends;
+    ASSERT_EQ(played.size(), 2u);
+
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator("home/replays"))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    // Named for the hour each game started: 1765803600 and on, local time.
+    ASSERT_EQ(names.size(), 3u);
+    for (std::size_t game = 0; game < names.size(); ++game) {
+        SCOPED_TRACE(names[game]);
+        std::string text;
+        ASSERT_EQ(
+            headless::read_file("home/replays/" + names[game], headless::max_replay_bytes, text),
+            "");
+        headless::Replay replay = headless::parse_replay(text);
+        ASSERT_EQ(replay.script.error, "");
+        ASSERT_TRUE(replay.end_ms);
+        // Played back over its own files, the replay goes through the
+        // games before its own, alike, and stops with its game's end.
+        const std::string layer = headless::lay_out_replay(replay, "", "");
+        ASSERT_NE(layer, "");
+        fresh_program();
+        gamestarts = nullptr;
+        gameends = note_end;
+        headless::Options back;
+        back.seed = replay.seed;
+        back.keyboard = replay.keyboard;
+        back.max_seconds = *replay.end_ms / 1000;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(headless::run(back, std::move(replay.script), gamemain, gameshutdown), 0);
+        testing::internal::GetCapturedStdout();
+        pc::set_dosfolders({""});
+        fs::remove_all(layer);
+        ASSERT_EQ(ends.size(), std::min<std::size_t>(game + 1, 2));
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_EQ(ends[i].tick, played[i].tick) << "game " << i + 1;
+            EXPECT_TRUE(ends[i].screen == played[i].screen) << "game " << i + 1;
+        }
+        if (game < 2) {
+            EXPECT_GE(headless::stop_tick(back.max_seconds.value()), played[game].tick);
+            EXPECT_LE(headless::stop_tick(back.max_seconds.value()), played[game].tick + 1);
+        }
+    }
+    gamestarts = gameends = nullptr;
+    games = nullptr;
+}
+
+} // namespace
