@@ -16,6 +16,7 @@ namespace {
 // The longest file a picture can need: every pixel escaped, padding too.
 constexpr long max_file = 128 + 2L * (pcx::max_side + 1) * pcx::max_side + 769;
 
+// The DOS file `name`, whole.
 bool read_file(const char *name, std::vector<uint8_t> &bytes) {
     std::FILE *f = std::fopen(dospath(name).c_str(), "rb");
     if (f == nullptr) return false;
@@ -35,7 +36,7 @@ bool read_file(const char *name, std::vector<uint8_t> &bytes) {
 int pcxput(PixelMode mode, int x, int y, const char *file) {
     std::vector<uint8_t> bytes;
     pcx::Image image;
-    if (file == nullptr || !read_file(dospath(file).c_str(), bytes) ||
+    if (file == nullptr || !read_file(file, bytes) ||
         !pcx::decode(bytes.data(), bytes.size(), image))
         return 0;
     kit::blit(mode, x, y, image.width, image.height, image.pixels.data(), image.width, -1);

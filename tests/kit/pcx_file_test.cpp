@@ -1,5 +1,6 @@
 // pcxput and pcxmake: pictures between files and the screen.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "kit/pcx.h"
 #include "kit_fixture.h"
+#include "pc/dosfile.h"
 
 namespace {
 
@@ -111,6 +113,29 @@ TEST_F(PcxFileTest, FailedSaveKeepsTheOldFile) {
     // A good save replaces it.
     ASSERT_EQ(pcxmake(0, 0, 5, 5, path_.c_str()), 1);
     EXPECT_NE(slurp(path_), old);
+}
+
+// A picture in the data folder under the user's, both named relative to
+// the current directory: the DOS name is looked up once, not again as a
+// name within the user's folder.
+TEST_F(PcxFileTest, PictureOfTheLowerFolderWithRelativeFolders) {
+    const std::string here = testing::TempDir() + "kit_layers";
+    std::filesystem::remove_all(here);
+    std::filesystem::create_directories(here + "/home");
+    std::filesystem::create_directories(here + "/data");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(here);
+    ASSERT_EQ(res800(), 1);
+    drwpoint(SET, 77, 0, 0);
+    pc::set_dosfolders({"data"});
+    ASSERT_EQ(pcxmake(0, 0, 9, 9, "pic.pcx"), 1);
+    pc::set_dosfolders({"home", "data"});
+    fillpage(0);
+    EXPECT_EQ(pcxput(SET, 0, 0, "PIC.PCX"), 1);
+    EXPECT_EQ(getpoint(0, 0), 77);
+    pc::set_dosfolders({""});
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(here);
 }
 
 } // namespace
