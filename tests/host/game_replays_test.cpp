@@ -90,14 +90,8 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
                                     "33000 tap Enter\n35000 tap Enter\n");
     ASSERT_EQ(typing.error, "");
 
-    // The title's key made by a first run: the replays' runs find it as
-    // the live run did.
-    headless::Options first;
-    first.max_seconds = 3;
-    testing::internal::CaptureStdout();
-    headless::run(first, headless::parse_script("1000 tap Enter\n"), gamemain, gameshutdown);
-    testing::internal::GetCapturedStdout();
-
+    // The folder's first run: its title has no key yet, and the live run
+    // makes one (a draw of the generator) that its replays must make too.
     fresh_program();
     clock_now = 1765800000;
     headless::GameReplays kept(headless::start_replay(77, false, false, pc::KeyRepeat::Game),

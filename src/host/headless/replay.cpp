@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/headless/tape.h"
+#include "kit/pcx.h"
 #include "pc/dosfile.h"
 #include "pc/tempnames.h"
 
@@ -114,6 +115,12 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
         (line == "# nosound" ? r.nosound : r.nomusic) = true;
         return {};
     }
+    if (word("# titlekey ")) {
+        uint16_t key = 0;
+        if (!parse_number(line, key)) return bad;
+        r.titlekey = key;
+        return {};
+    }
     if (line == "# keyboard game") {
         r.keyboard = pc::KeyRepeat::Game;
         return {};
@@ -136,6 +143,46 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
     return {}; // other comments and key lines
 }
 
+// The title picture as the DOS current directory shows it: its bytes and
+// picture; false when there is none the game could draw.
+constexpr char title_picture[] = "title.pcx";
+bool read_title(std::string &bytes, pcx::Image &image) {
+    return read_whole(dospath(title_picture), bytes) &&
+           pcx::decode(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), image) &&
+           image.height >= 2;
+}
+
+// The game keeps its key in the title's first pixel and the one below it.
+uint16_t title_key(const pcx::Image &image) {
+    return static_cast<uint16_t>(image.pixels[0] | image.pixels[image.width] << 8);
+}
+
+// Puts into the replay's folder the title picture of the user's or the
+// game's folder that holds `key`, byte for byte (reading a picture of
+// other bytes takes the game other time); failing that, the first one
+// found with its key set to `key`.
+bool put_title_key(uint16_t key, const std::string &folder, const std::string &home,
+                   const std::string &data) {
+    std::string first;
+    pcx::Image image, firstimage;
+    for (const std::string &from : {home, data}) {
+        std::string bytes;
+        pc::set_dosfolders({from});
+        if (!read_title(bytes, image)) continue;
+        if (title_key(image) == key)
+            return replacefile(folder + "/" + title_picture, bytes.data(), bytes.size());
+        if (first.empty()) {
+            first = bytes;
+            firstimage = image;
+        }
+    }
+    if (first.empty()) return true; // the game draws no title either
+    firstimage.pixels[0] = static_cast<uint8_t>(key);
+    firstimage.pixels[firstimage.width] = static_cast<uint8_t>(key >> 8);
+    const std::vector<uint8_t> bytes = pcx::encode(firstimage);
+    return replacefile(folder + "/" + title_picture, bytes.data(), bytes.size());
+}
+
 } // namespace
 
 Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat keyboard) {
@@ -149,6 +196,9 @@ Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat key
         std::string body;
         if (read_whole(dospath(name), body)) r.files[name] = body;
     }
+    std::string bytes;
+    pcx::Image image;
+    r.titlekey = read_title(bytes, image) ? title_key(image) : 0;
     return r;
 }
 
@@ -168,6 +218,7 @@ std::string format_replay(const Replay &r) {
     if (r.nosound) out += "# nosound\n";
     if (r.nomusic) out += "# nomusic\n";
     if (r.keyboard == pc::KeyRepeat::Game) out += "# keyboard game\n";
+    if (r.titlekey) out += "# titlekey " + std::to_string(*r.titlekey) + "\n";
     for (const auto &[name, body] : r.files) put_file(out, name, body);
     for (const KeyEvent &e : r.script.events) out += script_lines(e);
     return out;
@@ -231,7 +282,9 @@ std::string lay_out_replay(const Replay &replay, const std::string &home, const 
         else
             ok = ok && replacefile(folder + "/" + name, file->second.data(), file->second.size());
     }
+    ok = ok && (!replay.titlekey || put_title_key(*replay.titlekey, folder, home, data));
     if (!ok) {
+        pc::set_dosfolders({home, data});
         fs::remove_all(folder, ec);
         return "";
     }

@@ -10,6 +10,8 @@
 //   # blaster A220 I5 D1   the BLASTER variable, when it was set
 //   # nosound              --nosound, --nomusic, when given
 //   # keyboard game        every held key repeated (none: the PC's repeat)
+//   # titlekey 40613       the key in the title picture's first two pixels
+//                          (0: none yet, the game makes one)
 //   # file players.cfg     a text file, line by line
 //   # | PLAYER 0
 //   # hex hiscores.dat     any other file, 32 bytes a line
@@ -48,13 +50,14 @@ struct Replay {
     std::optional<std::string> blaster;
     bool nosound = false, nomusic = false;
     pc::KeyRepeat keyboard = pc::KeyRepeat::Pc; // the repeats come from the keyboard
-    std::map<std::string, std::string> files;   // name -> contents
+    std::optional<uint16_t> titlekey;
+    std::map<std::string, std::string> files; // name -> contents
     Script script;
 };
 
 // The header of a replay starting now: the seed, the BLASTER variable, the
-// sound options, the key repeat and the game's files as the DOS current
-// directory shows them.
+// sound options, the key repeat and the game's files and title key as the
+// DOS current directory shows them.
 Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat keyboard);
 
 // The virtual time now as a replay's end: the first whole microsecond
@@ -74,7 +77,8 @@ bool keep_replay(const std::string &folder, const std::string &text, std::time_t
 // Lays the replay's files over the user's and the game's folders as the
 // DOS current directory: a new folder in the temporary directory, named
 // for this process, holds them and takes every write, and the game's
-// files the header leaves out are hidden below it. Returns that folder,
+// files the header leaves out are hidden below it; the title picture
+// there carries the header's key. Returns that folder,
 // for the caller to remove; empty when it cannot be made.
 constexpr char replay_prefix[] = "tumblox-replay-";
 std::string lay_out_replay(const Replay &replay, const std::string &home, const std::string &data);
