@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr uint32_t freezedried = 0x01;
-constexpr uint32_t transparency = 0x02;
-constexpr uint32_t psycho = 0x40;
-
 int cellx(const PLAYER *p, int x) {
     return p->gridx + x * p->bw;
 }
@@ -46,10 +42,10 @@ void bevelbox(int x1, int y1, int x2, int y2, int bw, int lowright, int upleft, 
 void drawblock(int x, int y, PLAYER *p) {
     int s = p->spot[y * grid_width + x];
     bool ordinary = s >= 1 && s < 8;
-    if (ordinary && (p->afflicted & freezedried)) {
+    if (ordinary && (p->afflicted & afflict_freezedried)) {
         s += 7;
         eraseblock(x, y, p);
-    } else if (ordinary && (p->afflicted & transparency)) {
+    } else if (ordinary && (p->afflicted & afflict_transparency)) {
         s = 15;
         eraseblock(x, y, p);
     }
@@ -74,7 +70,7 @@ void drawgrid(PLAYER *p) {
     if (p->active.type != 255) {
         drawpiece(&p->active, cellx(p, p->px), celly(p, p->py), p->bw, p->bh, p->gridy);
     }
-    if (p->afflicted & psycho) {
+    if (p->afflicted & afflict_psycho) {
         drwfillbox(2, randint(256), p->gridx, p->gridy, cellx(p, grid_width),
                    celly(p, grid_height));
     }

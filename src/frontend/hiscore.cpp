@@ -85,7 +85,7 @@ void fadeout(Song *&song, int16_t &volume, void (*command)(int), void (*freesong
 }
 
 void fademusic() {
-    if (soundtype != 1 || numtunes == 0) return;
+    if (soundtype != sound_blaster || numtunes == 0) return;
     if (musictype == 'O' && mod_data)
         fadeout(mod_data, mod_volume, ModCommand, FreeMod);
     else if (musictype == 'S' && s3m_data)
@@ -93,12 +93,12 @@ void fademusic() {
 }
 
 void celebrate() {
-    if (soundtype == 1) {
+    if (soundtype == sound_blaster) {
         for (int i = 0; i < 50; i++) {
             dosound(randint(21), 100, randint(40) + 80);
             MilliDelay(50);
         }
-    } else if (soundtype == 2) {
+    } else if (soundtype == sound_speaker) {
         for (int j = 0; j < 25; j++) {
             pcsound(1000 + 100 * j);
             MilliDelay(10);
@@ -255,7 +255,7 @@ void endround() {
         p->tscore += getscore(p);
         p->trows += p->rows;
         position(p) = 0;
-        if (p->controltype != 'H' || !highscoreson || p->tainted) continue;
+        if (p->controltype != control_human || !highscoreson || p->tainted) continue;
         HISCORE *hs = newscore(p->name, getscore(p), static_cast<int16_t>(p->rows));
         if (!hs) continue;
         if (insertscore(&scores, hs) > 100) continue;

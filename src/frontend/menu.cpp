@@ -74,7 +74,8 @@ void drawmenu() {
     for (int i = 0; i < 4; i++) {
         if (!person[i]) continue;
         print(1, 30, 200, 400 + 16 * i, "%s", person[i]->name);
-        print(1, 30, 350, 400 + 16 * i, person[i]->controltype == 'C' ? "Computer " : "Human     ");
+        print(1, 30, 350, 400 + 16 * i,
+              person[i]->controltype == control_computer ? "Computer " : "Human     ");
     }
 }
 

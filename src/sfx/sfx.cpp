@@ -32,16 +32,16 @@ void pcsound(int s) {
 
 void sticksound(int p) {
     if (soundon == 0) return;
-    if (soundtype == 1)
+    if (soundtype == sound_blaster)
         dosound(17, 20 + randint(60), 150 + 50 * p);
-    else if (soundtype == 2)
+    else if (soundtype == sound_speaker)
         sound(static_cast<unsigned>(200 + 5 * p));
 }
 
 void menuclicksound(int f) {
-    if (soundtype == 1) {
+    if (soundtype == sound_blaster) {
         dosound(10, 50, f);
-    } else if (soundtype == 2) {
+    } else if (soundtype == sound_speaker) {
         pcsound(f);
         MilliDelay(10);
         nosound();

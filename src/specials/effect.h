@@ -6,9 +6,9 @@
 #include "sfx/sfx.h"
 
 inline void playeffect(int sample, int volume, int pitch, int hz) {
-    if (soundtype == 1) {
+    if (soundtype == sound_blaster) {
         dosound(sample, volume, pitch);
-    } else if (soundtype == 2) {
+    } else if (soundtype == sound_speaker) {
         pcsound(hz);
     }
 }

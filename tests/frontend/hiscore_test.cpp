@@ -206,11 +206,11 @@ TEST_F(RoundEnd, WhoEntersTheTable) {
     stressmode = 1;
     slowcomputer = 1;
     scores = newscore("Glork", 0, 0);
-    PLAYER *human = add(0, 'H', 700, "Hu");
-    PLAYER *robot = add(1, 'C', 900, "Robo");
-    PLAYER *cheat = add(2, 'H', 800, "Cheat");
+    PLAYER *human = add(0, control_human, 700, "Hu");
+    PLAYER *robot = add(1, control_computer, 900, "Robo");
+    PLAYER *cheat = add(2, control_human, 800, "Cheat");
     cheat->tainted = 1;
-    PLAYER *second = add(3, 'H', 700, "Two");
+    PLAYER *second = add(3, control_human, 700, "Two");
     robot->win = 1;
     endround();
     using E = std::vector<std::pair<std::string, int32_t>>;
@@ -234,7 +234,7 @@ TEST_F(RoundEnd, WhoEntersTheTable) {
 TEST_F(RoundEnd, FirstPlaceWritesTheWebScore) {
     stressmode = 1;
     scores = newscore("Glork", 0, 0);
-    add(0, 'H', 4321, "Ace")->rows = 70000;
+    add(0, control_human, 4321, "Ace")->rows = 70000;
     pressqlater();
     endround();
     std::string web = readfile("webscore.txt");
@@ -265,7 +265,7 @@ TEST_F(RoundEnd, HumansWhoRankInOneRoundGetTheirFinalPlaces) {
             p = nullptr;
         }
         for (std::size_t i = 0; i < c.humans.size(); i++)
-            add(static_cast<int>(i), 'H', c.humans[i], "H");
+            add(static_cast<int>(i), control_human, c.humans[i], "H");
         // Keys for every box there may be.
         for (int i = 1; i <= 4; i++)
             pc::schedule(pc::now() + 5 * i * uint64_t{pc::pit_hz}, [] {
@@ -291,7 +291,7 @@ TEST_F(RoundEnd, StressModeTwoEndsTheGame) {
     scores = newscore("Glork", 0, 0);
     totalrounds = 5;
     currentround = 2;
-    add(0, 'C', 1, "Bot");
+    add(0, control_computer, 1, "Bot");
     endround();
     EXPECT_EQ(currentround, 5);
     EXPECT_EQ(stressmode, 1);

@@ -45,14 +45,14 @@ TEST_F(RosterScreen, EditorRowsAndActions) {
          [](PLAYER *p) {
              ASSERT_NE(p, nullptr);
              EXPECT_TRUE(defaultname(p)) << p->name;
-             EXPECT_EQ(p->controltype, 'H');
+             EXPECT_EQ(p->controltype, control_human);
          }},
         {"up from the name is done", {"Up", "Enter"}, [](PLAYER *p) { EXPECT_NE(p, nullptr); }},
         {"intelligence up to keys, then type",
          {"Down", "Down", "Down", "Up", "Up", "Enter", "Esc"},
          [](PLAYER *p) {
              ASSERT_NE(p, nullptr);
-             EXPECT_EQ(p->controltype, 'C');
+             EXPECT_EQ(p->controltype, control_computer);
              EXPECT_EQ(screenfont::read(150, 222, 23, 230), "Controltype:   Computer");
              EXPECT_EQ(screenfont::read(150, 242, 13, 224), "Key controls:");
          }},
@@ -102,8 +102,8 @@ TEST_F(RosterScreen, KeyCaptureTakesAnyKey) {
         {"Down", "Down", "Enter", "a", "Esc", "Space", "Enter", "1", "Right", "a", "KP5", "Esc"},
         [] { defineplayer(2); }));
     ASSERT_NE(person[2], nullptr);
-    const int16_t want[8] = {0x1E, 0x01, 0x39, 0x1C, 0x02, 0x64, 0x1E, 0x4C};
-    for (int i = 0; i < 8; i++) EXPECT_EQ(person[2]->pkey[i], want[i]) << i;
+    const int16_t want[numactions] = {0x1E, 0x01, 0x39, 0x1C, 0x02, 0x64, 0x1E, 0x4C};
+    for (int i = 0; i < numactions; i++) EXPECT_EQ(person[2]->pkey[i], want[i]) << i;
     EXPECT_EQ(screenfont::read(150, 242, 21, 230), "Key controls: Left: a");
     // The last Esc, read through the BIOS again, left the editor.
 }

@@ -25,7 +25,7 @@ class Sfx : public ::testing::Test {
         seedrandom(99);
         sample_rate = 22000;
         soundon = 1;
-        soundtype = 1;
+        soundtype = sound_blaster;
         setsounds();
     }
     void TearDown() override { resetsounds(); }
@@ -74,7 +74,7 @@ TEST_F(Sfx, SoundOffOrNoSoundPlaysNothing) {
     EXPECT_EQ(speakerhz(), 0);
 
     soundon = 1;
-    soundtype = 0;
+    soundtype = sound_none;
     sticksound(0);
     menuclicksound(350);
     EXPECT_TRUE(playlist().empty());
@@ -98,7 +98,7 @@ TEST_F(Sfx, EachSlotLocksAtItsOwnPitchWithVaryingLoudness) {
     EXPECT_EQ(*std::min_element(volumes.begin(), volumes.end()), 20 * 32 / 100);
     EXPECT_EQ(*std::max_element(volumes.begin(), volumes.end()), 79 * 32 / 100);
 
-    soundtype = 2;
+    soundtype = sound_speaker;
     for (int p = 0; p < 4; p++) {
         sticksound(p);
         EXPECT_NEAR(speakerhz(), tonehz(200 + 5 * p), 0.2) << p;
@@ -106,7 +106,7 @@ TEST_F(Sfx, EachSlotLocksAtItsOwnPitchWithVaryingLoudness) {
 }
 
 TEST_F(Sfx, MenuClickOnTheSpeakerIsATenMillisecondTone) {
-    soundtype = 2;
+    soundtype = sound_speaker;
     InitTimerFunctions();
     for (int on : {1, 0}) {
         soundon = static_cast<int16_t>(on);
@@ -120,7 +120,7 @@ TEST_F(Sfx, MenuClickOnTheSpeakerIsATenMillisecondTone) {
     pcsound(4500);
     EXPECT_NEAR(speakerhz(), tonehz(4500), 4.5);
 
-    soundtype = 1;
+    soundtype = sound_blaster;
     menuclicksound(550);
     EXPECT_EQ(playlist(), (std::vector<HeardEffect>{{10, 16, 704}}));
 }

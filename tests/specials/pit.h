@@ -71,7 +71,7 @@ inline void makeplayer(PLAYER &p, int slot) {
     p.active.type = 255;
     p.buffer.type = 255;
     p.alive = 1;
-    p.controltype = 'H';
+    p.controltype = control_human;
     p.countmaster = 70;
     p.countrate = 70;
     p.special_lifetime = 1200;
@@ -140,7 +140,7 @@ class PitTest : public ::testing::Test {
         ASSERT_EQ(res800(), 1);
         resetrecords();
         seedrandom(1234);
-        soundtype = 1;
+        soundtype = sound_blaster;
         makeplayer(a, 0);
         makeplayer(b, 1);
     }
