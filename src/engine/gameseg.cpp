@@ -59,10 +59,6 @@ void toggle(int16_t &flag) {
     flag = !flag;
 }
 
-int panely(PLAYER *p) {
-    return p->gridy + grid_height * p->bh;
-}
-
 void finishall() {
     for (PLAYER *p : person)
         if (p) finishanimation(p);
@@ -159,7 +155,7 @@ void zamtimerstep(PLAYER *p) {
 }
 
 void expirespecial(PLAYER *p) {
-    int cells = grid_width * grid_height;
+    int cells = cellcount();
     for (int c = 0; c < cells; c++) {
         if (p->spot[c] >= 40) {
             p->spot[c] = static_cast<uint8_t>(randint(7) + 1);
@@ -172,7 +168,7 @@ void expirespecial(PLAYER *p) {
 // Puts a special on the n-th occupied cell after the top-left one.
 void seedspecial(PLAYER *p) {
     p->special_counter = p->special_lifetime;
-    int cells = grid_width * grid_height;
+    int cells = cellcount();
     int n = randint(cells - 1) + 1;
     int c = 0;
     while (n) {
@@ -313,7 +309,7 @@ void useantedote(PLAYER *p) {
                    p->gridx + p->antedotes * 20 + 109, y + 109);
     p->computer_accuracy = p->accstore;
     p->afflicted = 0;
-    p->ganimdata[0] = static_cast<int16_t>(grid_width * grid_height - 1);
+    p->ganimdata[0] = static_cast<int16_t>(cellcount() - 1);
     p->gridanimation = antedotegridanimation;
     drwfillbox(SET, bgcolor, p->gridx + 50, y + 150, p->gridx + 193, y + 170);
     if (soundtype == sound_speaker)

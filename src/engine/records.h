@@ -119,6 +119,8 @@ extern const int16_t maxrotations[8];
 // Global tunables of play (the configuration file may change several).
 extern int16_t grid_width;
 extern int16_t grid_height;
+// The number of cells of a pit: grid_width * grid_height.
+int cellcount();
 extern int16_t block_width;
 extern int16_t block_height;
 extern int16_t startspeed;

@@ -9,6 +9,7 @@
 #include "audio/timer.h"
 #include "computer/computer.h"
 #include "engine/random.h"
+#include "engine/render.h"
 #include "frontend/menu.h"
 #include "io/kbd.h"
 #include "io/text.h"
@@ -80,8 +81,8 @@ PLAYER *newplayer(int num) {
     std::memcpy(p->pkey, defaultkeys, sizeof p->pkey);
     setsmarts(p, 0);
     p->plaindraw = 0;
-    p->gridx = static_cast<int16_t>(200 * num + (maxx - 800) / 2 + 5);
-    p->gridy = static_cast<int16_t>((maxy - 600) / 2 + 5);
+    p->gridx = static_cast<int16_t>(200 * num + screenleft() + 5);
+    p->gridy = static_cast<int16_t>(screentop() + 5);
     return p;
 }
 
@@ -211,7 +212,7 @@ void drawroster(int x0, int y0) {
 } // namespace
 
 void playersetup() {
-    const int x0 = (maxx - 800) / 2 + 140, y0 = (maxy - 600) / 2 + 260;
+    const int x0 = screenleft() + 140, y0 = screentop() + 260;
     int choice = 0;
     bool redraw = true;
     for (;;) {
@@ -241,7 +242,7 @@ void playersetup() {
 }
 
 void defineplayer(int num) {
-    const int x = (maxx - 800) / 2 + 150, y = (maxy - 600) / 2 + 200;
+    const int x = screenleft() + 150, y = screentop() + 200;
     if (!person[num]) person[num] = newplayer(num);
     PLAYER *p = person[num];
     if (!p) return;

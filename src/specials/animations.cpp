@@ -26,10 +26,6 @@ namespace {
 constexpr int patternrows = 12;
 constexpr int patterncolumns = 10;
 
-int cellcount() {
-    return grid_width * grid_height;
-}
-
 uint8_t &cell(PLAYER *p, int x, int y) {
     return p->spot[y * grid_width + x];
 }

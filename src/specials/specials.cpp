@@ -53,15 +53,6 @@ constexpr int supplysize = 60;
 constexpr int zamtimer = 285;
 constexpr int iconsize = 20;
 
-int cellcount() {
-    return grid_width * grid_height;
-}
-
-// Top of the panel under the pit, relative to the screen.
-int panely(const PLAYER *p) {
-    return p->gridy + grid_height * p->bh;
-}
-
 void sound(int sample, int hz) {
     playeffect(sample, 100, 100, hz);
 }

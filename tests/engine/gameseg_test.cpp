@@ -639,7 +639,7 @@ TEST_F(GameSegment, SeedingWalkStartsAfterTheTopLeftCell) {
         p->special_probability = 0;
         seedrandom(seed);
         randint(maxtime_to_special);
-        const int n = randint(grid_width * grid_height - 1) + 1;
+        const int n = randint(cellcount() - 1) + 1;
         seedrandom(seed);
         gamesegment();
         const int cell = n % 2 ? 1 : 0;
@@ -715,7 +715,7 @@ TEST_F(GameSegment, AntidoteLiftsAfflictions) {
     EXPECT_EQ(p->computer_accuracy, 900);
     EXPECT_EQ(p->timer[0], 40);
     EXPECT_EQ(p->gridanimation, antedotegridanimation);
-    EXPECT_EQ(p->ganimdata[0], grid_width * grid_height - 1);
+    EXPECT_EQ(p->ganimdata[0], cellcount() - 1);
     // Without antidotes the key does nothing.
     p->antedotes = 0;
     p->afflicted = afflict_nohints;

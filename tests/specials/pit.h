@@ -63,7 +63,7 @@ inline void makeplayer(PLAYER &p, int slot) {
     std::memset(&p, 0, sizeof p);
     std::memset(p.dummtdata, outside, sizeof p.dummtdata);
     std::memset(p.spot, outside, sizeof p.spot);
-    std::memset(p.spot, 0, grid_width * grid_height);
+    std::memset(p.spot, 0, static_cast<size_t>(cellcount()));
     p.gridx = static_cast<int16_t>(10 + slot * 200);
     p.gridy = 10;
     p.bw = 19;
@@ -117,7 +117,7 @@ inline bool outsideuntouched(const PLAYER &p) {
     for (uint8_t b : p.dummtdata) {
         if (b != outside) return false;
     }
-    for (int i = grid_width * grid_height; i < 250; i++) {
+    for (int i = cellcount(); i < 250; i++) {
         if (p.spot[i] != outside) return false;
     }
     return true;
