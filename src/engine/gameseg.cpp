@@ -200,10 +200,7 @@ void lockandscore(PLAYER *p) {
     int numrows = condensegrid(p);
     if (numrows == 4) {
         activatespecial(-tetrisspecial, p);
-        if (soundtype == sound_speaker)
-            pcsound(4500);
-        else if (soundtype == sound_blaster)
-            dosound(5, 120, 100);
+        playeffect(5, 120, 100, 4500);
     }
     PLAYER *victim = p->enemy;
     if (numrows > 0 && p->timer[0] && victim) {
@@ -312,10 +309,7 @@ void useantedote(PLAYER *p) {
     p->ganimdata[0] = static_cast<int16_t>(cellcount() - 1);
     p->gridanimation = antedotegridanimation;
     drwfillbox(SET, bgcolor, p->gridx + 50, y + 150, p->gridx + 193, y + 170);
-    if (soundtype == sound_speaker)
-        pcsound(8000);
-    else if (soundtype == sound_blaster)
-        dosound(0, 100, 100);
+    playeffect(0, 100, 100, 8000);
 }
 
 // Serves the first waiting control of the player; false when none moved

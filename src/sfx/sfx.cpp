@@ -1,4 +1,4 @@
-// The four calls that make a sound: a built-in sample at a volume and pitch
+// The calls that make a sound: a built-in sample at a volume and pitch
 // through the wave effects, or a tone on the PC speaker.
 #include "sfx/sfx.h"
 
@@ -28,6 +28,14 @@ void dosound(int sn, int vol, int freq) {
 void pcsound(int s) {
     if (soundon == 0) return;
     sound(static_cast<unsigned>(s));
+}
+
+void playeffect(int sample, int volume, int pitch, int hz) {
+    if (soundtype == sound_blaster) {
+        dosound(sample, volume, pitch);
+    } else if (soundtype == sound_speaker) {
+        pcsound(hz);
+    }
 }
 
 void sticksound(int p) {

@@ -8,8 +8,9 @@
 
 #include "engine/random.h"
 #include "engine/render.h"
+#include "frontend/config.h"
 #include "kit/kit.h"
-#include "specials/effect.h"
+#include "sfx/sfx.h"
 
 const char shackledata[12][11] = {
     "0002222000", "0221111220", "2112222112", "2120000212", "1200000021", "1200000021",

@@ -9,9 +9,10 @@
 #include "engine/precision.h"
 #include "engine/random.h"
 #include "engine/render.h"
+#include "frontend/config.h"
 #include "kit/kit.h"
+#include "sfx/sfx.h"
 #include "specials/animations.h"
-#include "specials/effect.h"
 
 const char *const specialname[22] = {
     "Speed Up",       "Slow Down",   "Escalator", "The Wall",     "Jumble",       "Crazy Ivan",

@@ -1,4 +1,4 @@
-// The game's four sound calls on the card and on the speaker.
+// The game's sound calls on the card and on the speaker.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,6 +70,10 @@ TEST_F(Sfx, SoundOffOrNoSoundPlaysNothing) {
     sticksound(0);
     menuclicksound(350);
     pcsound(1000);
+    for (int16_t type : {sound_blaster, sound_speaker}) {
+        soundtype = type;
+        playeffect(3, 100, 100, 1000);
+    }
     EXPECT_TRUE(playlist().empty());
     EXPECT_EQ(speakerhz(), 0);
 
@@ -77,8 +81,23 @@ TEST_F(Sfx, SoundOffOrNoSoundPlaysNothing) {
     soundtype = sound_none;
     sticksound(0);
     menuclicksound(350);
+    playeffect(3, 100, 100, 1000);
     EXPECT_TRUE(playlist().empty());
     EXPECT_EQ(speakerhz(), 0);
+}
+
+// The sample with its volume and pitch on the card, the tone on the
+// speaker, never both.
+TEST_F(Sfx, AnEffectPlaysOnTheDeviceInUse) {
+    playeffect(5, 120, 200, 4500);
+    EXPECT_EQ(playlist(), (std::vector<HeardEffect>{{5, 38, 256}}));
+    EXPECT_EQ(speakerhz(), 0);
+
+    initwav();
+    soundtype = sound_speaker;
+    playeffect(5, 120, 200, 4500);
+    EXPECT_TRUE(playlist().empty());
+    EXPECT_NEAR(speakerhz(), tonehz(4500), 4.5);
 }
 
 TEST_F(Sfx, EachSlotLocksAtItsOwnPitchWithVaryingLoudness) {
