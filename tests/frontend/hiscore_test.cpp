@@ -12,6 +12,8 @@
 #include "frontend/hiscore.h"
 #include "frontend/setup.h"
 #include "io/kbd.h"
+#include "io/screenfont.h"
+#include "kit/kit.h"
 #include "pc/machine.h"
 #include "scratchdir.h"
 
@@ -284,6 +286,48 @@ TEST_F(RoundEnd, HumansWhoRankInOneRoundGetTheirFinalPlaces) {
             EXPECT_EQ(web, "");
         }
     }
+}
+
+// The box, centred and as tall as its lines: the round, the victor, each
+// player's round and totals, then who entered the table at which place.
+TEST_F(RoundEnd, TheBoxListsTheRoundThenTheEntries) {
+    stressmode = 1;
+    slowcomputer = 1; // no first-place box over it
+    ASSERT_EQ(res800(), 1);
+    screenfont::install();
+    scores = newscore("Glork", 0, 0);
+    currentround = 2;
+    add(0, control_human, 700, "Hu");
+    PLAYER *robot = add(2, control_computer, 900, "Robo");
+    robot->win = 1;
+    robot->tscore = 100;
+    endround();
+    const int lines = 8 + 2 + 1 + 1;
+    // The text starts 10 in from the box's corner; glyphs are read two rows
+    // below where they were printed.
+    const int x = (maxx - 600) / 2 + 10, y = (maxy - 20 * lines) / 2 + 10 + 2;
+    const struct Line {
+        int dx, dy, colour;
+        std::string text;
+    } shown[] = {
+        {0, 0, 226, "END OF ROUND 2 out of 5."},
+        {0, 20, 35, "The victor is: Robo"},
+        {450, 50, 226, "TOTAL WINS"},
+        {10, 70, 210, "Hu"},
+        {150, 70, 210, "700 (700)"},
+        {10, 86, 210, "Robo"},
+        {150, 86, 210, "900 (1000)"},
+        {300, 86, 210, "3 (3)"},
+        {490, 86, 210, "1"},
+        {0, 122, 35, "PLAYERS WITH HIGH SCORES"},
+        {10, 142, 231, "Hu"},
+        {150, 142, 210, "(position 1)"},
+    };
+    for (const Line &l : shown) {
+        EXPECT_EQ(screenfont::read(x + l.dx, y + l.dy, static_cast<int>(l.text.size()), l.colour),
+                  l.text);
+    }
+    EXPECT_EQ(getpoint(x, y + 158), 6); // nothing under the last entry
 }
 
 TEST_F(RoundEnd, StressModeTwoEndsTheGame) {
