@@ -9,10 +9,12 @@
 #include "audio/sb.h"
 #include "audio/timer.h"
 #include "engine/gameseg.h"
+#include "engine/pieces.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/score.h"
 #include "frontend/config.h"
+#include "frontend/egg.h"
 #include "frontend/menu.h"
 #include "frontend/roster.h"
 #include "frontend/setup.h"
@@ -35,6 +37,18 @@ void gamemain() {
     }
     mainmenu();
     gameshutdown();
+}
+
+void resetgame() {
+    resetrecords();
+    resetconfig();
+    resetmenu();
+    resetegg();
+    resetkbd();
+    resetgamesegment();
+    resetpieces();
+    resettimer();
+    resetframeclock();
 }
 
 void gameshutdown() {

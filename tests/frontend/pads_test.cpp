@@ -69,7 +69,7 @@ class PadGame : public screens::Screens {
         std::filesystem::copy_file(screens::datadir() / "title.pcx", "title.pcx",
                                    std::filesystem::copy_options::overwrite_existing);
 
-        testprogram::resetprogram();
+        resetgame();
         probe = Probe{};
         headless::Options options;
         options.script = "keys.txt";
