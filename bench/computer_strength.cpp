@@ -24,11 +24,11 @@ LIFE alone(int level, uint32_t seed) {
     testplayers::resetengine(seed);
 
     PLAYER p{};
-    p.controltype = 'C';
+    p.controltype = control_computer;
     p.computer_smarts = static_cast<int16_t>(level);
     p.computer_speed = cspeed[level];
     p.computer_accuracy = caccuracy[level];
-    for (int j = 0; j < 8; j++) p.pkey[j] = static_cast<int16_t>(120 + j);
+    for (int j = 0; j < numactions; j++) p.pkey[j] = static_cast<int16_t>(120 + j);
     playerinit(&p);
     person[0] = &p;
 

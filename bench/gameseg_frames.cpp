@@ -8,7 +8,8 @@ namespace {
 
 void FourIdlePlayers(benchmark::State &state) {
     testplayers::resetengine(1);
-    testplayers::setupround({{0, 'H'}, {1, 'H'}, {2, 'H'}, {3, 'H'}});
+    testplayers::setupround(
+        {{0, control_human}, {1, control_human}, {2, control_human}, {3, control_human}});
     int64_t rounds = 0;
     for (auto _ : state) {
         if (!gamesegment()) {

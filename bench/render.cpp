@@ -64,7 +64,7 @@ void BM_DrawGrid(benchmark::State &state) {
     scene.player.afflicted = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) drawgrid(&scene.player);
 }
-BENCHMARK(BM_DrawGrid)->Arg(0)->Arg(0x01);
+BENCHMARK(BM_DrawGrid)->Arg(0)->Arg(afflict_freezedried);
 
 void BM_DoStats(benchmark::State &state) {
     Scene scene;

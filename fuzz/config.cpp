@@ -83,9 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     };
 
     if (musicvolume < 0 || musicvolume > 99) std::abort();
-    if (soundtype < 0 || soundtype > 2 || (debug_lowdsp != 0 && debug_lowdsp != 512) ||
-        (hires != 0 && hires != 1) || (stressmode != 0 && stressmode != 1) ||
-        (snapshotmode != 0 && snapshotmode != 1) || (highscoreson != 0 && highscoreson != 1))
+    if ((soundtype != sound_none && soundtype != sound_blaster && soundtype != sound_speaker) ||
+        (debug_lowdsp != 0 && debug_lowdsp != 512) || (hires != 0 && hires != 1) ||
+        (stressmode != 0 && stressmode != 1) || (snapshotmode != 0 && snapshotmode != 1) ||
+        (highscoreson != 0 && highscoreson != 1))
         std::abort();
     for (const Default &d : defaults)
         if (!mentions(d.keyword) && *d.setting != d.value) std::abort();

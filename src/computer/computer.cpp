@@ -28,10 +28,6 @@ constexpr int switchscreensblock = 46;
 PLAYER *p; // the player being served
 THINK *t;  // its brain
 
-int cells() {
-    return grid_width * grid_height;
-}
-
 } // namespace
 
 void thinkfor(PLAYER *plyr) {
@@ -213,11 +209,12 @@ double trymove() {
 }
 
 int countblocks(uint8_t *spot) {
-    return static_cast<int>(std::count_if(spot, spot + cells(), [](uint8_t c) { return c != 0; }));
+    return static_cast<int>(
+        std::count_if(spot, spot + cellcount(), [](uint8_t c) { return c != 0; }));
 }
 
 void copygrid(uint8_t *g1, uint8_t *g2) {
-    std::memcpy(g1, g2, static_cast<size_t>(cells()));
+    std::memcpy(g1, g2, static_cast<size_t>(cellcount()));
 }
 
 int countdensity(uint8_t *g) {

@@ -38,13 +38,6 @@ constexpr int key_f3 = 61;
 constexpr int key_f4 = 62;
 constexpr int key_f5 = 63;
 
-// Affliction bits that change play.
-constexpr uint32_t blindness = 0x04;
-constexpr uint32_t nohints = 0x08;
-constexpr uint32_t crazyivan = 0x10;
-constexpr uint32_t zeevirus = 0x20;
-constexpr uint32_t psycho = 0x40;
-
 // A key code outside the table has no counter and is never pressed.
 bool iskey(int code) {
     return code >= 0 && code < 256;
@@ -66,10 +59,6 @@ void toggle(int16_t &flag) {
     flag = !flag;
 }
 
-int panely(PLAYER *p) {
-    return p->gridy + grid_height * p->bh;
-}
-
 void finishall() {
     for (PLAYER *p : person)
         if (p) finishanimation(p);
@@ -87,7 +76,7 @@ void erasepieceat(PLAYER *p, PIECE *pc, int px, int py) {
 
 void unpause() {
     paused = 0;
-    if (soundtype == 1) dosound(8, 100, 40);
+    if (soundtype == sound_blaster) dosound(8, 100, 40);
     palchgauto(fogpal, palette, 0, 255, 10);
 }
 
@@ -95,7 +84,7 @@ void dopause() {
     paused = 1;
     int r = randint(64), g = randint(64), b = randint(64);
     for (RGB &c : fogpal) setcol(&c, r, g, b);
-    if (soundtype == 1) dosound(1, 60, 60);
+    if (soundtype == sound_blaster) dosound(1, 60, 60);
     palchgauto(palette, fogpal, 0, 255, 10);
 }
 
@@ -114,7 +103,7 @@ void victimpass() {
 }
 
 void dealbuffer(PLAYER *p, int slot) {
-    if (p->afflicted & zeevirus)
+    if (p->afflicted & afflict_zeevirus)
         generatepiece(&p->buffer, static_cast<uint8_t>(2 + randint(2)));
     else
         generatepiece(&p->buffer, static_cast<uint8_t>(pickpiece(slot)));
@@ -143,7 +132,7 @@ bool newpiece(PLAYER *p, int slot) {
     int nexty = panely(p) + 43;
     erasepiece(&p->buffer, p->gridx + 4, nexty, 0, 0, p->bw, p->bh, p->gridy, 0);
     dealbuffer(p, slot);
-    if (!(p->afflicted & nohints))
+    if (!(p->afflicted & afflict_nohints))
         drawpiece(&p->buffer, p->gridx + 4, nexty, p->bw, p->bh, p->gridy);
     p->count = p->countmaster;
     p->px = static_cast<int16_t>(randint(4) + 1);
@@ -166,7 +155,7 @@ void zamtimerstep(PLAYER *p) {
 }
 
 void expirespecial(PLAYER *p) {
-    int cells = grid_width * grid_height;
+    int cells = cellcount();
     for (int c = 0; c < cells; c++) {
         if (p->spot[c] >= 40) {
             p->spot[c] = static_cast<uint8_t>(randint(7) + 1);
@@ -179,7 +168,7 @@ void expirespecial(PLAYER *p) {
 // Puts a special on the n-th occupied cell after the top-left one.
 void seedspecial(PLAYER *p) {
     p->special_counter = p->special_lifetime;
-    int cells = grid_width * grid_height;
+    int cells = cellcount();
     int n = randint(cells - 1) + 1;
     int c = 0;
     while (n) {
@@ -203,7 +192,7 @@ void specialstep(PLAYER *p) {
 }
 
 void flicker(PLAYER *p) {
-    if ((p->afflicted & blindness) && p->active.visible && randint(100) < 60)
+    if ((p->afflicted & afflict_blindness) && p->active.visible && randint(100) < 60)
         erasepieceat(p, &p->active, p->px, p->py);
 }
 
@@ -211,10 +200,7 @@ void lockandscore(PLAYER *p) {
     int numrows = condensegrid(p);
     if (numrows == 4) {
         activatespecial(-tetrisspecial, p);
-        if (soundtype == 2)
-            pcsound(4500);
-        else if (soundtype == 1)
-            dosound(5, 120, 100);
+        playeffect(5, 120, 100, 4500);
     }
     PLAYER *victim = p->enemy;
     if (numrows > 0 && p->timer[0] && victim) {
@@ -223,7 +209,7 @@ void lockandscore(PLAYER *p) {
         victim->ganimdata[1] = 20;
         victim->gridanimation = zamomaticgridanimation;
     }
-    if (numrows > 0 && p->controltype == 'C' && p->computer_justhosed == 1)
+    if (numrows > 0 && p->controltype == control_computer && p->computer_justhosed == 1)
         p->computer_justhosed = 2;
     p->countrate = p->countmaster;
     int d = std::max(0, p->py - p->fallstart);
@@ -242,7 +228,7 @@ bool gravity(PLAYER *p, int slot) {
         setanddrawpiece(&p->active, p);
         sticksound(slot);
         p->active.type = 255;
-        if (p->afflicted & psycho)
+        if (p->afflicted & afflict_psycho)
             drwfillbox(XOR, randint(256), p->gridx, p->gridy, p->gridx + grid_width * p->bw,
                        p->gridy + grid_height * p->bh);
     } else {
@@ -265,23 +251,26 @@ void keyclock(PLAYER *p) {
     p->computer_counter--;
     int period = p->computer_speed > 0 ? std::max(1, 600 / p->computer_speed) : 0;
     if (!period || p->computer_counter % period) return;
-    if (p->afflicted && p->antedotes) press(p->pkey[7]);
+    if (p->afflicted && p->antedotes) press(p->pkey[act_antedote]);
     if (p->computer_rotations) {
-        press(p->pkey[4]);
+        press(p->pkey[act_rotateleft]);
         p->computer_rotations--;
     } else if (p->px > p->computer_translation) {
-        press(p->pkey[0]);
+        press(p->pkey[act_left]);
     } else if (p->px < p->computer_translation) {
-        press(p->pkey[1]);
+        press(p->pkey[act_right]);
     } else if (p->computer_droptime) {
         if (!p->computer_inposition) p->computer_inposition = 1;
-        if (--p->computer_droptime == 0) press(p->pkey[3]);
+        if (--p->computer_droptime == 0) press(p->pkey[act_drop]);
     }
 }
 
 // Crazy Ivan: one waiting press a frame turns into its mirror.
 void crosscontrols(PLAYER *p) {
-    static constexpr int mirror[4][2] = {{0, 1}, {1, 0}, {5, 4}, {4, 5}};
+    static constexpr int mirror[4][2] = {{act_left, act_right},
+                                         {act_right, act_left},
+                                         {act_rotateright, act_rotateleft},
+                                         {act_rotateleft, act_rotateright}};
     for (const auto &m : mirror) {
         if (takepress(p->pkey[m[0]])) {
             press(p->pkey[m[1]]);
@@ -317,46 +306,43 @@ void useantedote(PLAYER *p) {
                    p->gridx + p->antedotes * 20 + 109, y + 109);
     p->computer_accuracy = p->accstore;
     p->afflicted = 0;
-    p->ganimdata[0] = static_cast<int16_t>(grid_width * grid_height - 1);
+    p->ganimdata[0] = static_cast<int16_t>(cellcount() - 1);
     p->gridanimation = antedotegridanimation;
     drwfillbox(SET, bgcolor, p->gridx + 50, y + 150, p->gridx + 193, y + 170);
-    if (soundtype == 2)
-        pcsound(8000);
-    else if (soundtype == 1)
-        dosound(0, 100, 100);
+    playeffect(0, 100, 100, 8000);
 }
 
 // Serves the first waiting control of the player; false when none moved
 // the piece.
 bool serveonekey(PLAYER *p) {
     int action = 0;
-    while (action < 8 && !takepress(p->pkey[action])) action++;
+    while (action < numactions && !takepress(p->pkey[action])) action++;
     switch (action) {
-    case 0:
+    case act_left:
         p->px--;
         return true;
-    case 1:
+    case act_right:
         p->px++;
         return true;
-    case 2:
+    case act_down:
         p->py++;
         return true;
-    case 3:
+    case act_drop:
         p->countrate = 1;
         p->count = 1;
         p->fallstart = p->py;
         return true;
-    case 4:
+    case act_rotateleft:
         rotatepieceleft(&p->active);
         return true;
-    case 5:
+    case act_rotateright:
         rotatepieceright(&p->active);
         return true;
-    case 6:
+    case act_victim:
         changevictim(p);
         dostats(p);
         return true;
-    case 7:
+    case act_antedote:
         useantedote(p);
         return false;
     default:
@@ -368,7 +354,7 @@ void keys(PLAYER *p) {
     PIECE saved;
     copypiece(&saved, &p->active);
     int16_t sx = p->px, sy = p->py;
-    if ((p->afflicted & crazyivan) && p->controltype != 'C') crosscontrols(p);
+    if ((p->afflicted & afflict_crazyivan) && p->controltype != control_computer) crosscontrols(p);
     if (!serveonekey(p)) return;
     if (!collisioncheck(p->px, p->py, &p->active, p->spot)) {
         erasepieceat(p, &saved, sx, sy);
@@ -393,7 +379,7 @@ void playerturn(PLAYER *p, int slot) {
     }
     speedupstep(p);
     if (p->gridanimation) p->gridanimation(p);
-    if (p->controltype == 'C') cogitate(p);
+    if (p->controltype == control_computer) cogitate(p);
     keyclock(p);
     keys(p);
 }

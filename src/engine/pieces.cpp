@@ -111,7 +111,7 @@ int condensegrid(PLAYER *p) {
 
 int gridhaspieces(PLAYER *p) {
     int n = 0;
-    for (int k = 0; k < grid_width * grid_height; k++)
+    for (int k = 0; k < cellcount(); k++)
         if (p->spot[k]) n++;
     return n;
 }

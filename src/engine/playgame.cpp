@@ -9,10 +9,12 @@
 #include "audio/sb.h"
 #include "audio/timer.h"
 #include "engine/gameseg.h"
+#include "engine/pieces.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/score.h"
 #include "frontend/config.h"
+#include "frontend/egg.h"
 #include "frontend/menu.h"
 #include "frontend/roster.h"
 #include "frontend/setup.h"
@@ -30,13 +32,25 @@ void (*gameends)();
 void gamemain() {
     setup();
     readplayerconfig();
-    if (soundtype == 1) {
+    if (soundtype == sound_blaster) {
         integritytest = 1;
         GoGadwick();
         integritytest = 0;
     }
     mainmenu();
     gameshutdown();
+}
+
+void resetgame() {
+    resetrecords();
+    resetconfig();
+    resetmenu();
+    resetegg();
+    resetkbd();
+    resetgamesegment();
+    resetpieces();
+    resettimer();
+    resetframeclock();
 }
 
 void gameshutdown() {
@@ -94,7 +108,7 @@ bool startsong(const MUSIC *t, Song *(*load)(const char *, char *), Song *&song,
 // Starts the next tune of the playlist that loads, trying at most five.
 void loadtune() {
     int tries = 5;
-    while (soundtype == 1 && numtunes > 0 && tries) {
+    while (soundtype == sound_blaster && numtunes > 0 && tries) {
         currenttune = static_cast<int16_t>((currenttune + 1) % numtunes);
         const MUSIC *t = &tune[currenttune];
         musictype = t->type;
@@ -107,7 +121,7 @@ void loadtune() {
 }
 
 void hushspeaker() {
-    if (soundtype == 2) nosound();
+    if (soundtype == sound_speaker) nosound();
 }
 
 } // namespace
@@ -115,8 +129,8 @@ void hushspeaker() {
 void swapcomputerkeys() {
     int k = 120;
     for (PLAYER *p : person) {
-        if (!p || p->controltype != 'C') continue;
-        for (int j = 0; j < 8; j++) {
+        if (!p || p->controltype != control_computer) continue;
+        for (int j = 0; j < numactions; j++) {
             p->storekey[j] = p->pkey[j];
             p->pkey[j] = static_cast<int16_t>(k++);
         }
@@ -125,7 +139,8 @@ void swapcomputerkeys() {
 
 void restorecomputerkeys() {
     for (PLAYER *p : person)
-        if (p && p->controltype == 'C') std::copy(p->storekey, p->storekey + 8, p->pkey);
+        if (p && p->controltype == control_computer)
+            std::copy(p->storekey, p->storekey + numactions, p->pkey);
 }
 
 void playgame() {
@@ -201,7 +216,7 @@ void playerinit(PLAYER *p) {
     p->accstore = p->computer_accuracy;
     std::fill(std::begin(p->timer), std::end(p->timer), 0);
     p->computer_counter = 0;
-    if (p->controltype == 'C') {
+    if (p->controltype == control_computer) {
         p->computer_counter = -1;
         // Smarter computer players get specials that live shorter and come sooner.
         int f = 19 - 2 * p->computer_smarts;

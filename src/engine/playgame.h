@@ -7,6 +7,11 @@ extern int16_t currenttune;
 extern char musictype;
 
 void gamemain(); // the program: set-up, menu, shutdown
+// The records, settings, menu and egg, keyboard, game segment, pieces,
+// timer and frame clock back to their program-start state, as before a
+// first gamemain (tests that run the whole program more than once in one
+// process).
+void resetgame();
 // The end of the program: sound and timer given back, text mode, farewell.
 // A host runs it after ending the program from outside (window closed).
 void gameshutdown();

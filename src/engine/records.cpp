@@ -70,6 +70,10 @@ RasterBlock *dummy[2];
 RGB palette[256];
 uint8_t bwfade[256];
 
+int cellcount() {
+    return grid_width * grid_height;
+}
+
 void resetrecords() {
     std::fill(std::begin(person), std::end(person), nullptr);
     grid_width = 10;

@@ -31,6 +31,31 @@ struct THINK {
 struct PLAYER;
 using GRIDANIMATION = void (*)(PLAYER *p);
 
+// What each of a player's keys does: pkey[act_left] is the scan code that
+// moves its piece left, and so on.
+inline constexpr int act_left = 0;
+inline constexpr int act_right = 1;
+inline constexpr int act_down = 2;
+inline constexpr int act_drop = 3;
+inline constexpr int act_rotateleft = 4;
+inline constexpr int act_rotateright = 5;
+inline constexpr int act_victim = 6;
+inline constexpr int act_antedote = 7;
+inline constexpr int numactions = 8;
+
+// The bits of PLAYER::afflicted, one for each lasting special.
+inline constexpr uint32_t afflict_freezedried = 0x01;
+inline constexpr uint32_t afflict_transparency = 0x02;
+inline constexpr uint32_t afflict_blindness = 0x04;
+inline constexpr uint32_t afflict_nohints = 0x08;
+inline constexpr uint32_t afflict_crazyivan = 0x10;
+inline constexpr uint32_t afflict_zeevirus = 0x20;
+inline constexpr uint32_t afflict_psycho = 0x40;
+
+// PLAYER::controltype: who presses the keys.
+inline constexpr char control_computer = 'C';
+inline constexpr char control_human = 'H';
+
 struct PLAYER {
     uint8_t dummtdata[50];
     uint8_t spot[250];
@@ -46,8 +71,8 @@ struct PLAYER {
     int32_t tscore;
     int32_t trows;
     int16_t wins;
-    int16_t pkey[8];
-    int16_t storekey[8];
+    int16_t pkey[numactions];
+    int16_t storekey[numactions];
     int16_t alive;
     int16_t win;
     PIECE active;
@@ -94,6 +119,8 @@ extern const int16_t maxrotations[8];
 // Global tunables of play (the configuration file may change several).
 extern int16_t grid_width;
 extern int16_t grid_height;
+// The number of cells of a pit: grid_width * grid_height.
+int cellcount();
 extern int16_t block_width;
 extern int16_t block_height;
 extern int16_t startspeed;

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr uint32_t freezedried = 0x01;
-constexpr uint32_t transparency = 0x02;
-constexpr uint32_t psycho = 0x40;
-
 int cellx(const PLAYER *p, int x) {
     return p->gridx + x * p->bw;
 }
@@ -43,13 +39,25 @@ void bevelbox(int x1, int y1, int x2, int y2, int bw, int lowright, int upleft, 
 
 } // namespace
 
+int screenleft() {
+    return (maxx - 800) / 2;
+}
+
+int screentop() {
+    return (maxy - 600) / 2;
+}
+
+int panely(const PLAYER *p) {
+    return p->gridy + grid_height * p->bh;
+}
+
 void drawblock(int x, int y, PLAYER *p) {
     int s = p->spot[y * grid_width + x];
     bool ordinary = s >= 1 && s < 8;
-    if (ordinary && (p->afflicted & freezedried)) {
+    if (ordinary && (p->afflicted & afflict_freezedried)) {
         s += 7;
         eraseblock(x, y, p);
-    } else if (ordinary && (p->afflicted & transparency)) {
+    } else if (ordinary && (p->afflicted & afflict_transparency)) {
         s = 15;
         eraseblock(x, y, p);
     }
@@ -74,7 +82,7 @@ void drawgrid(PLAYER *p) {
     if (p->active.type != 255) {
         drawpiece(&p->active, cellx(p, p->px), celly(p, p->py), p->bw, p->bh, p->gridy);
     }
-    if (p->afflicted & psycho) {
+    if (p->afflicted & afflict_psycho) {
         drwfillbox(2, randint(256), p->gridx, p->gridy, cellx(p, grid_width),
                    celly(p, grid_height));
     }
@@ -122,7 +130,7 @@ void prepgrids() {
         int w = grid_width * p->bw, h = grid_height * p->bh;
         drawbox(x - 4, y - 4, x + w + 4, y + h + 4, 3, 228, 218, 227);
         drawgrid(p);
-        drawbox(x - 4, y + h + 5, x + w + 4, maxy - (maxy - 600) / 2, 3, 228, 218, bgcolor);
+        drawbox(x - 4, y + h + 5, x + w + 4, maxy - screentop(), 3, 228, 218, bgcolor);
         drawpit(x + 5, y + h + 58, x + 85, y + h + 145, 2, 228, 218, 216);
         drawpit(x + 90, y + h + 120, x + 189, y + h + 142, 2, 228, 218, 216);
         int t = textwidth(p->name) / 2;
@@ -153,7 +161,7 @@ void drawvalue(const std::string &value, int width, int x, int y) {
 void dostats(PLAYER *p) {
     if (!p) return;
     int x = p->gridx;
-    int y = p->gridy + grid_height * p->bh;
+    int y = panely(p);
     std::string victim =
         p->enemy ? std::string(p->enemy->name, strnlen(p->enemy->name, sizeof p->enemy->name))
                  : "[*NOBODY*]";

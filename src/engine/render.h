@@ -7,6 +7,12 @@ inline constexpr int bgcolor = 219;
 inline constexpr int labelcolor = 162;
 inline constexpr int valuecolor = 210;
 
+// The corner of the 800 x 600 picture, centred on a larger screen.
+int screenleft();
+int screentop();
+// Top of the panel under the pit, relative to the screen.
+int panely(const PLAYER *p);
+
 void drawblock(int x, int y, PLAYER *p);
 void eraseblock(int x, int y, PLAYER *p);
 void drawgrid(PLAYER *p);

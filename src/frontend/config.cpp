@@ -28,7 +28,7 @@ void resetconfig() {
     musicvolume = 50;
     musicon = 1;
     soundon = 1;
-    soundtype = 1;
+    soundtype = sound_blaster;
     debug_lowdsp = 0;
     tetrissamplerate = 22000;
     hires = 0;
@@ -105,9 +105,12 @@ struct SwitchKey {
     int16_t value;
 };
 const SwitchKey switchkeys[] = {
-    {"NOSOUND", &soundtype, 0},     {"PCSOUND", &soundtype, 2},
-    {"SBSOUND", &soundtype, 1},     {"SBVERSIONFIX", &debug_lowdsp, 512},
-    {"STRESSMODE", &stressmode, 1}, {"SNAPSHOTMODE", &snapshotmode, 1},
+    {"NOSOUND", &soundtype, sound_none},
+    {"PCSOUND", &soundtype, sound_speaker},
+    {"SBSOUND", &soundtype, sound_blaster},
+    {"SBVERSIONFIX", &debug_lowdsp, 512},
+    {"STRESSMODE", &stressmode, 1},
+    {"SNAPSHOTMODE", &snapshotmode, 1},
     {"HIRES", &hires, 1},
 };
 
@@ -180,7 +183,7 @@ void readconfig() {
         }
         std::fclose(f);
     }
-    if (commandnosound) soundtype = 0;
+    if (commandnosound) soundtype = sound_none;
     if (commandnomusic) musicon = 0;
     textcolor(14);
     cprintf("\n\nPress a key to start.\n");

@@ -14,7 +14,12 @@ extern int16_t numtunes;
 extern int16_t musicvolume;
 extern int16_t musicon;
 extern int16_t soundon;
-extern int16_t soundtype; // 0 none, 1 Sound Blaster, 2 PC speaker
+extern int16_t soundtype;
+
+// The values of soundtype: the device the effects and music play on.
+inline constexpr int16_t sound_none = 0;
+inline constexpr int16_t sound_blaster = 1;
+inline constexpr int16_t sound_speaker = 2;
 extern uint16_t tetrissamplerate;
 extern int16_t hires;
 extern int16_t highscoreson;

@@ -1,6 +1,7 @@
 #include "frontend/egg.h"
 
 #include "engine/random.h"
+#include "engine/render.h"
 #include "kit/kit.h"
 
 int voidcolor = 1;
@@ -56,7 +57,7 @@ void egg2() {
 }
 
 void newdot(DOT *dot) {
-    dot->x = randint(800) + (maxx - 800) / 2;
+    dot->x = randint(800) + screenleft();
     dot->y = 135;
     dot->ym = -1;
 }

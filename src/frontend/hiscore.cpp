@@ -85,7 +85,7 @@ void fadeout(Song *&song, int16_t &volume, void (*command)(int), void (*freesong
 }
 
 void fademusic() {
-    if (soundtype != 1 || numtunes == 0) return;
+    if (soundtype != sound_blaster || numtunes == 0) return;
     if (musictype == 'O' && mod_data)
         fadeout(mod_data, mod_volume, ModCommand, FreeMod);
     else if (musictype == 'S' && s3m_data)
@@ -93,12 +93,12 @@ void fademusic() {
 }
 
 void celebrate() {
-    if (soundtype == 1) {
+    if (soundtype == sound_blaster) {
         for (int i = 0; i < 50; i++) {
             dosound(randint(21), 100, randint(40) + 80);
             MilliDelay(50);
         }
-    } else if (soundtype == 2) {
+    } else if (soundtype == sound_speaker) {
         for (int j = 0; j < 25; j++) {
             pcsound(1000 + 100 * j);
             MilliDelay(10);
@@ -141,6 +141,119 @@ void firstplace(PLAYER *p) {
     flushkey();
     print(1, 229, wl + 60, wt + 175, "Press a key to continue.");
     getscancode();
+}
+
+// Adds each player's round to its totals and ends its afflictions; the
+// number of players.
+int addroundtotals() {
+    int filled = 0;
+    for (PLAYER *p : person) {
+        if (!p) continue;
+        filled++;
+        p->computer_accuracy = p->accstore;
+        p->afflicted = 0;
+        p->tscore += getscore(p);
+        p->trows += p->rows;
+        position(p) = 0;
+    }
+    return filled;
+}
+
+// Enters the round's score of each human who may enter the table, slot by
+// slot; true when the table changed.
+bool enterscores(HISCORE *entered[4]) {
+    bool changed = false;
+    for (int slot = 0; slot < 4; slot++) {
+        PLAYER *p = person[slot];
+        if (!p || p->controltype != control_human || !highscoreson || p->tainted) continue;
+        HISCORE *hs = newscore(p->name, getscore(p), static_cast<int16_t>(p->rows));
+        if (!hs) continue;
+        if (insertscore(&scores, hs) > 100) continue;
+        entered[slot] = hs;
+        changed = true;
+    }
+    return changed;
+}
+
+// Every player gets the place held after all of the round's entries,
+// so of two who rank only one can be first; the number who ranked.
+int rankentries(HISCORE *const entered[4]) {
+    int ranked = 0;
+    for (int slot = 0; slot < 4; slot++) {
+        int pos = entered[slot] ? listposition(entered[slot]) : 0;
+        if (pos < 1 || pos > 100) continue;
+        position(person[slot]) = static_cast<uint8_t>(pos);
+        ranked++;
+        if (pos == 1 && !slowcomputer) firstplace(person[slot]);
+    }
+    return ranked;
+}
+
+// The round's winner, its win counted; null when nobody won.
+PLAYER *crownvictor() {
+    for (PLAYER *p : person) {
+        if (p && p->win) {
+            p->wins++;
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+// The round, the victor and each player's scores, rows and wins; the line
+// under them.
+int drawstandings(int x, int y, const PLAYER *victor) {
+    print(1, 226, x, y, "END OF ROUND %d out of %d.", currentround, totalrounds);
+    y += 20;
+    print(1, 35, x, y, "The victor is: %s", victor ? victor->name : "** Nobody **");
+    y += 30;
+    print(1, 226, x, y, " PLAYER");
+    print(1, 226, x + 150, y, "SCORE (TOTAL)");
+    print(1, 226, x + 300, y, "ROWS (TOTAL)");
+    print(1, 226, x + 450, y, "TOTAL WINS");
+    y += 20;
+    for (PLAYER *p : person) {
+        if (!p) continue;
+        print(1, 210, x + 10, y, "%s", p->name);
+        print(1, 210, x + 150, y, "%ld (%ld)", static_cast<long>(getscore(p)),
+              static_cast<long>(p->tscore));
+        print(1, 210, x + 300, y, "%ld (%ld)", static_cast<long>(p->rows),
+              static_cast<long>(p->trows));
+        print(1, 210, x + 490, y, "%d", p->wins);
+        y += 16;
+    }
+    return y + 20;
+}
+
+// The players who entered the table and their places; the line under them.
+int drawranked(int x, int y) {
+    print(1, 35, x, y, "PLAYERS WITH HIGH SCORES");
+    y += 20;
+    for (PLAYER *p : person) {
+        if (!p || position(p) < 1 || position(p) > 100) continue;
+        print(1, 231, x + 10, y, "%s", p->name);
+        print(1, 210, x + 150, y, "(position %d)", position(p));
+        y += 16;
+    }
+    return y + 20;
+}
+
+// Waits for the key that goes on ('Q' ends the game); stress mode waits
+// for none, and its stop request ends the game.
+void nextroundkey(int x, int y) {
+    if (stressmode == 0) {
+        MilliDelay(500);
+        flushkey();
+        print(1, 226, x + 130, y,
+              "Press virtually any key to continue.\n    ('Q' will end the game.)");
+        if (getscancode() == 16) currentround = totalrounds;
+    } else {
+        flushkey();
+        if (stressmode == 2) {
+            currentround = totalrounds;
+            stressmode = 1;
+        }
+    }
 }
 
 } // namespace
@@ -242,92 +355,18 @@ void writescores(HISCORE *hs) {
 void endround() {
     nosound();
     fademusic();
-
-    int filled = 0, ranked = 0;
-    bool changed = false;
+    int filled = addroundtotals();
     HISCORE *entered[4] = {};
-    for (int slot = 0; slot < 4; slot++) {
-        PLAYER *p = person[slot];
-        if (!p) continue;
-        filled++;
-        p->computer_accuracy = p->accstore;
-        p->afflicted = 0;
-        p->tscore += getscore(p);
-        p->trows += p->rows;
-        position(p) = 0;
-        if (p->controltype != 'H' || !highscoreson || p->tainted) continue;
-        HISCORE *hs = newscore(p->name, getscore(p), static_cast<int16_t>(p->rows));
-        if (!hs) continue;
-        if (insertscore(&scores, hs) > 100) continue;
-        entered[slot] = hs;
-        changed = true;
-    }
-    // Every player gets the place held after all of the round's entries,
-    // so of two who rank only one can be first.
-    for (int slot = 0; slot < 4; slot++) {
-        int pos = entered[slot] ? listposition(entered[slot]) : 0;
-        if (pos < 1 || pos > 100) continue;
-        position(person[slot]) = static_cast<uint8_t>(pos);
-        ranked++;
-        if (pos == 1 && !slowcomputer) firstplace(person[slot]);
-    }
+    bool changed = enterscores(entered);
+    int ranked = rankentries(entered);
     if (changed) writescores(scores);
-
-    PLAYER *victor = nullptr;
-    for (PLAYER *p : person)
-        if (p && p->win) {
-            victor = p;
-            p->wins++;
-            break;
-        }
+    PLAYER *victor = crownvictor();
 
     int lines = 8 + filled + ranked + (changed ? 1 : 0);
     int left = (maxx - 600) / 2, top = (maxy - 20 * lines) / 2;
     drawbox(left, top, left + 600, top + 20 * lines, 5, 104, 0, 6);
-    int x = left + 10, y = top + 10;
-    print(1, 226, x, y, "END OF ROUND %d out of %d.", currentround, totalrounds);
-    y += 20;
-    print(1, 35, x, y, "The victor is: %s", victor ? victor->name : "** Nobody **");
-    y += 30;
-    print(1, 226, x, y, " PLAYER");
-    print(1, 226, x + 150, y, "SCORE (TOTAL)");
-    print(1, 226, x + 300, y, "ROWS (TOTAL)");
-    print(1, 226, x + 450, y, "TOTAL WINS");
-    y += 20;
-    for (PLAYER *p : person) {
-        if (!p) continue;
-        print(1, 210, x + 10, y, "%s", p->name);
-        print(1, 210, x + 150, y, "%ld (%ld)", static_cast<long>(getscore(p)),
-              static_cast<long>(p->tscore));
-        print(1, 210, x + 300, y, "%ld (%ld)", static_cast<long>(p->rows),
-              static_cast<long>(p->trows));
-        print(1, 210, x + 490, y, "%d", p->wins);
-        y += 16;
-    }
-    y += 20;
-    if (changed) {
-        print(1, 35, x, y, "PLAYERS WITH HIGH SCORES");
-        y += 20;
-        for (PLAYER *p : person) {
-            if (!p || position(p) < 1 || position(p) > 100) continue;
-            print(1, 231, x + 10, y, "%s", p->name);
-            print(1, 210, x + 150, y, "(position %d)", position(p));
-            y += 16;
-        }
-        y += 20;
-    }
-
-    if (stressmode == 0) {
-        MilliDelay(500);
-        flushkey();
-        print(1, 226, x + 130, y,
-              "Press virtually any key to continue.\n    ('Q' will end the game.)");
-        if (getscancode() == 16) currentround = totalrounds;
-    } else {
-        flushkey();
-        if (stressmode == 2) {
-            currentround = totalrounds;
-            stressmode = 1;
-        }
-    }
+    int x = left + 10;
+    int y = drawstandings(x, top + 10, victor);
+    if (changed) y = drawranked(x, y);
+    nextroundkey(x, y);
 }

@@ -32,7 +32,7 @@ uint32_t roundstart;
 const char *slotname(const MATCHSLOT &s) {
     static const char *const computers[10] = {"C0", "C1", "C2", "C3", "C4",
                                               "C5", "C6", "C7", "C8", "C9"};
-    return s.controltype == 'C' ? computers[s.smarts] : "H";
+    return s.controltype == control_computer ? computers[s.smarts] : "H";
 }
 
 struct FARFREE {
@@ -110,9 +110,9 @@ int parselineup(const char *lineup, MATCH *m, char *err, int errsize) {
         }
         MATCHSLOT &ms = m->slot[slot];
         if (len == 1 && (s[0] == 'H' || s[0] == 'h')) {
-            ms.controltype = 'H';
+            ms.controltype = control_human;
         } else if (len == 2 && (s[0] == 'C' || s[0] == 'c') && s[1] >= '0' && s[1] <= '9') {
-            ms.controltype = 'C';
+            ms.controltype = control_computer;
             ms.smarts = static_cast<int16_t>(s[1] - '0');
         } else if (!(len == 0 || (len == 1 && s[0] == '-'))) {
             std::snprintf(err, static_cast<size_t>(errsize),
@@ -186,7 +186,7 @@ void matchmain() {
     setup();
     int played =
         playmatch(&commandmatch, commandrounds ? commandrounds : totalrounds, commandseed, stdout);
-    if (soundtype == 1) SBCleanUp();
+    if (soundtype == sound_blaster) SBCleanUp();
     RemoveTimer0();
     restext();
     if (played < 0) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct MATCHSLOT {
-    char controltype; // 'C' computer, 'H' human (idle unless keys are fed), 0 empty
+    char controltype; // as PLAYER::controltype (a human idles unless keys are fed); 0 empty
     int16_t smarts;   // computer level 0..9
 };
 

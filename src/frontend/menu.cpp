@@ -34,37 +34,31 @@ const char *const options[NUMOPTIONS] = {"PLAY",        "PLAYER SET UP", "INSTRU
 
 int egg2on;
 
-int left() {
-    return (maxx - 800) / 2;
-}
-int top() {
-    return (maxy - 600) / 2;
-}
-
 // True when the picture was drawn.
 bool drawtitle() {
     fillscreen(0);
-    return pcxput(SET, left(), top(), "title.pcx") != 0;
+    return pcxput(SET, screenleft(), screentop(), "title.pcx") != 0;
 }
 
 void hidekey() {
-    drwline(1, 0, left(), top(), left(), top() + 1);
+    drwline(1, 0, screenleft(), screentop(), screenleft(), screentop() + 1);
 }
 
 // A title that could not be drawn is left as it is on disk: the new key
 // then lasts for this run only.
 void readlocalkey(bool drawn) {
-    localkey = static_cast<uint16_t>(getpoint(left(), top()) | getpoint(left(), top() + 1) << 8);
+    localkey = static_cast<uint16_t>(getpoint(screenleft(), screentop()) |
+                                     getpoint(screenleft(), screentop() + 1) << 8);
     if (localkey) return;
     localkey = static_cast<uint16_t>(randint(65535) + 1);
     if (!drawn) return;
-    drwpoint(1, localkey & 0xFF, left(), top());
-    drwpoint(1, localkey >> 8, left(), top() + 1);
-    pcxmake(left(), top(), left() + 799, top() + 599, "title.pcx");
+    drwpoint(1, localkey & 0xFF, screenleft(), screentop());
+    drwpoint(1, localkey >> 8, screenleft(), screentop() + 1);
+    pcxmake(screenleft(), screentop(), screenleft() + 799, screentop() + 599, "title.pcx");
 }
 
 void clearmenubox() {
-    drwfillbox(1, 0, left(), top() + 150, left() + 520, maxy);
+    drwfillbox(1, 0, screenleft(), screentop() + 150, screenleft() + 520, maxy);
 }
 
 void drawmenu() {
@@ -74,12 +68,14 @@ void drawmenu() {
     for (int i = 0; i < 4; i++) {
         if (!person[i]) continue;
         print(1, 30, 200, 400 + 16 * i, "%s", person[i]->name);
-        print(1, 30, 350, 400 + 16 * i, person[i]->controltype == 'C' ? "Computer " : "Human     ");
+        print(1, 30, 350, 400 + 16 * i,
+              person[i]->controltype == control_computer ? "Computer " : "Human     ");
     }
 }
 
 void bigeyes() {
-    const int cx[2] = {left() + 641, left() + 680}, cy[2] = {top() + 487, top() + 480};
+    const int cx[2] = {screenleft() + 641, screenleft() + 680},
+              cy[2] = {screentop() + 487, screentop() + 480};
     for (int e = 0; e < 2; e++) {
         drwfillcircle(1, 226, cx[e], cy[e], 13);
         drwcircle(1, 217, cx[e], cy[e], 13);
@@ -87,8 +83,10 @@ void bigeyes() {
 }
 
 void eyes(int opt) {
-    const int cx[2] = {left() + 641, left() + 680}, cy[2] = {top() + 487, top() + 480};
-    const int px[2] = {left() + 636, left() + 677}, py[2] = {top() + 481 + opt, top() + 474 + opt};
+    const int cx[2] = {screenleft() + 641, screenleft() + 680},
+              cy[2] = {screentop() + 487, screentop() + 480};
+    const int px[2] = {screenleft() + 636, screenleft() + 677},
+              py[2] = {screentop() + 481 + opt, screentop() + 474 + opt};
     for (int e = 0; e < 2; e++) {
         drwfillcircle(1, 226, cx[e], cy[e], 11);
         drwfillcircle(1, 230, px[e], py[e], 5);
@@ -110,7 +108,7 @@ void hiddenwords(int code, bool &eyesflag) {
 
 void instructions() {
     clearmenubox();
-    const int x = left(), y = top();
+    const int x = screenleft(), y = screentop();
     struct Line {
         int colour, x, y;
         const char *text;
@@ -142,8 +140,8 @@ void instructions() {
 
 void about() {
     clearmenubox();
-    const int x = left() + 50, y = top();
-    drawbox(left() + 30, y + 240, left() + 510, y + 500, 5, 215, 120, 43);
+    const int x = screenleft() + 50, y = screentop();
+    drawbox(screenleft() + 30, y + 240, screenleft() + 510, y + 500, 5, 215, 120, 43);
     print(1, 35, x, y + 250, "Gadwick's Tumblox %s", game_version);
     print(1, 104, x, y + 265, "Game design and programming: the Tumblox team");
     print(1, 104, x, y + 285, "Linux release %s, free under the GNU GPL", release_version);
@@ -247,10 +245,10 @@ void mainmenu() {
 }
 
 void showscores() {
-    const int x = left() + 20, y = top();
+    const int x = screenleft() + 20, y = screentop();
     print(1, 210, x, y + 220, "-HIGH SCORES- Use arrows to scroll. ESC exits.");
     drwstring(1, 35, 0, "PLACE   NAME                  SCORE   ROWS", x, y + 250);
-    drwline(1, 35, x, y + 265, left() + 420, y + 265);
+    drwline(1, 35, x, y + 265, screenleft() + 420, y + 265);
     int scorespot = 0;
     for (;;) {
         HISCORE *hs = scores;

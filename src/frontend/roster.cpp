@@ -9,6 +9,7 @@
 #include "audio/timer.h"
 #include "computer/computer.h"
 #include "engine/random.h"
+#include "engine/render.h"
 #include "frontend/menu.h"
 #include "io/kbd.h"
 #include "io/text.h"
@@ -21,7 +22,7 @@ const char *playerfile = "players.cfg";
 
 namespace {
 
-const int16_t defaultkeys[8] = {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F};
+const int16_t defaultkeys[numactions] = {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F};
 
 void setsmarts(PLAYER *p, int smarts) {
     if (smarts < 0) smarts = 0;
@@ -72,7 +73,7 @@ PLAYER *newplayer(int num) {
     p->bw = block_width;
     p->bh = block_height;
     std::snprintf(p->name, sizeof p->name, "%s", names[randint(13)]);
-    p->controltype = 'H';
+    p->controltype = control_human;
     p->computer_counter = 0;
     p->special_probability = maxtime_to_special;
     p->special_lifetime = static_cast<uint16_t>(special_lifetime);
@@ -80,8 +81,8 @@ PLAYER *newplayer(int num) {
     std::memcpy(p->pkey, defaultkeys, sizeof p->pkey);
     setsmarts(p, 0);
     p->plaindraw = 0;
-    p->gridx = static_cast<int16_t>(200 * num + (maxx - 800) / 2 + 5);
-    p->gridy = static_cast<int16_t>((maxy - 600) / 2 + 5);
+    p->gridx = static_cast<int16_t>(200 * num + screenleft() + 5);
+    p->gridy = static_cast<int16_t>(screentop() + 5);
     return p;
 }
 
@@ -154,20 +155,20 @@ int arrowkey(int x, int y) {
     return menukey();
 }
 
-const char *const keylabels[8] = {"Key controls: Left: %s", "             Right: %s",
-                                  "              Down: %s", "              Drop: %s",
-                                  "       Rotate Left: %s", "      Rotate Right: %s",
-                                  "     Change Victim: %s", "      Use Antedote: %s"};
-const char *const keyprompts[8] = {
+const char *const keylabels[numactions] = {"Key controls: Left: %s", "             Right: %s",
+                                           "              Down: %s", "              Drop: %s",
+                                           "       Rotate Left: %s", "      Rotate Right: %s",
+                                           "     Change Victim: %s", "      Use Antedote: %s"};
+const char *const keyprompts[numactions] = {
     "Key to Move Left:",   "Key to Move Right:",   "Key to Move Down:",     "Key to Drop:",
     "Key to Rotate Left:", "Key to Rotate Right:", "Key to Change Victim:", "Key to Use Antedote:"};
 
 void drawplayer(PLAYER *p, int x, int y) {
     drwfillbox(1, 0, 0, y - 50, x + 370, maxy);
-    bool computer = p->controltype == 'C';
+    bool computer = p->controltype == control_computer;
     print(1, 230, x, y, "Name:          %s", p->name);
     print(1, 230, x, y + 20, "Controltype:   %s", computer ? "Computer" : "Human   ");
-    for (int i = 0; i < 8; i++) {
+    for (int i = 0; i < numactions; i++) {
         const char *name = keyname(p->pkey[i]);
         print(1, computer ? 224 : 230, x, y + 40 + 20 * i, keylabels[i], name ? name : "?");
     }
@@ -179,7 +180,7 @@ void drawplayer(PLAYER *p, int x, int y) {
 
 void capturekeys(PLAYER *p, int x, int y) {
     startkeyboard();
-    for (int i = 0; i < 8; i++) {
+    for (int i = 0; i < numactions; i++) {
         drwfillbox(1, 0, x, y + 300, x + 300, y + 320);
         print(1, 231, x, y + 300, "%s", keyprompts[i]);
         p->pkey[i] = getscancode();
@@ -200,7 +201,8 @@ void drawroster(int x0, int y0) {
             continue;
         }
         print(1, 35, x0, y, "%d)   %s", i + 1, person[i]->name);
-        print(1, 35, x0 + 160, y, person[i]->controltype == 'C' ? "Computer " : "Human     ");
+        print(1, 35, x0 + 160, y,
+              person[i]->controltype == control_computer ? "Computer " : "Human     ");
     }
     print(1, 35, x0, y0 + 100, "Number of rounds: %d", totalrounds);
     print(1, 35, x0, y0 + 120, "Save player configuration.");
@@ -210,7 +212,7 @@ void drawroster(int x0, int y0) {
 } // namespace
 
 void playersetup() {
-    const int x0 = (maxx - 800) / 2 + 140, y0 = (maxy - 600) / 2 + 260;
+    const int x0 = screenleft() + 140, y0 = screentop() + 260;
     int choice = 0;
     bool redraw = true;
     for (;;) {
@@ -240,7 +242,7 @@ void playersetup() {
 }
 
 void defineplayer(int num) {
-    const int x = (maxx - 800) / 2 + 150, y = (maxy - 600) / 2 + 200;
+    const int x = screenleft() + 150, y = screentop() + 200;
     if (!person[num]) person[num] = newplayer(num);
     PLAYER *p = person[num];
     if (!p) return;
@@ -266,7 +268,7 @@ void defineplayer(int num) {
                 break;
             }
             case 1:
-                p->controltype = p->controltype == 'H' ? 'C' : 'H';
+                p->controltype = p->controltype == control_human ? control_computer : control_human;
                 break;
             case 2:
                 capturekeys(p, x, y);

@@ -56,18 +56,18 @@ void highscorenotice() {
 }
 
 void startsound() {
-    if (soundtype == 1) {
+    if (soundtype == sound_blaster) {
         integritytest = 1;
         if (SBSetUp()) {
             cardready = true;
             SetSampleRate(tetrissamplerate);
             setsounds();
         } else {
-            soundtype = 2;
+            soundtype = sound_speaker;
         }
         integritytest = 0;
     }
-    if (soundtype != 1) InitTimerFunctions();
+    if (soundtype != sound_blaster) InitTimerFunctions();
 }
 
 void buildpalette() {

@@ -1,4 +1,4 @@
-// The four calls that make a sound: a built-in sample at a volume and pitch
+// The calls that make a sound: a built-in sample at a volume and pitch
 // through the wave effects, or a tone on the PC speaker.
 #include "sfx/sfx.h"
 
@@ -30,18 +30,26 @@ void pcsound(int s) {
     sound(static_cast<unsigned>(s));
 }
 
+void playeffect(int sample, int volume, int pitch, int hz) {
+    if (soundtype == sound_blaster) {
+        dosound(sample, volume, pitch);
+    } else if (soundtype == sound_speaker) {
+        pcsound(hz);
+    }
+}
+
 void sticksound(int p) {
     if (soundon == 0) return;
-    if (soundtype == 1)
+    if (soundtype == sound_blaster)
         dosound(17, 20 + randint(60), 150 + 50 * p);
-    else if (soundtype == 2)
+    else if (soundtype == sound_speaker)
         sound(static_cast<unsigned>(200 + 5 * p));
 }
 
 void menuclicksound(int f) {
-    if (soundtype == 1) {
+    if (soundtype == sound_blaster) {
         dosound(10, 50, f);
-    } else if (soundtype == 2) {
+    } else if (soundtype == sound_speaker) {
         pcsound(f);
         MilliDelay(10);
         nosound();

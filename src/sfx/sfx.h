@@ -9,6 +9,9 @@ extern WAVE *soundbite[50];
 void setsounds();
 void dosound(int sn, int vol, int freq);
 void pcsound(int s);
+// One sound on whichever device is in use: a sample on the Sound Blaster
+// or a tone on the PC speaker.
+void playeffect(int sample, int volume, int pitch, int hz);
 void sticksound(int p);
 void menuclicksound(int f);
 

@@ -8,8 +8,9 @@
 
 #include "engine/random.h"
 #include "engine/render.h"
+#include "frontend/config.h"
 #include "kit/kit.h"
-#include "specials/effect.h"
+#include "sfx/sfx.h"
 
 const char shackledata[12][11] = {
     "0002222000", "0221111220", "2112222112", "2120000212", "1200000021", "1200000021",
@@ -25,10 +26,6 @@ namespace {
 
 constexpr int patternrows = 12;
 constexpr int patterncolumns = 10;
-
-int cellcount() {
-    return grid_width * grid_height;
-}
 
 uint8_t &cell(PLAYER *p, int x, int y) {
     return p->spot[y * grid_width + x];
@@ -115,12 +112,13 @@ void standardgridanimation(PLAYER *p) {
     int16_t &sweep = d[n + 2];
     const int width = grid_width * p->bw;
 
-    if (soundtype == 2) {
+    if (soundtype == sound_speaker) {
         if (d[9] > 0) {
             d[9]--;
             pcsound(d[9] * 500 + 4000);
         }
-    } else if (soundtype == 1 && state != 0 && (sweep & 1) && sweep > 0 && sweep < 100) {
+    } else if (soundtype == sound_blaster && state != 0 && (sweep & 1) && sweep > 0 &&
+               sweep < 100) {
         dosound(13, 80, sweep * 6 + 100);
     }
 
@@ -210,9 +208,9 @@ void jumblegridanimation(PLAYER *p) {
         eraseblock(s % grid_width, s / grid_width, p);
     }
     if (p->spot[i] && d[9] == 1) {
-        if (soundtype == 2) {
+        if (soundtype == sound_speaker) {
             pcsound(2000 + randint(1000));
-        } else if (soundtype == 1 && i % 3 == 0) {
+        } else if (soundtype == sound_blaster && i % 3 == 0) {
             dosound(17, 100, 75 + randint(50));
         }
     }
@@ -236,10 +234,10 @@ void freezedrygridanimation(PLAYER *p) {
         }
     }
     if (!drew) return;
-    if (soundtype == 1) {
+    if (soundtype == sound_blaster) {
         if (d[9] == 1) dosound(19, 100, 100);
         if (d[9] == 2) dosound(15, 100, 100);
-    } else if (soundtype == 2) {
+    } else if (soundtype == sound_speaker) {
         pcsound(3000);
     }
 }
@@ -257,9 +255,9 @@ void bridgegridanimation(PLAYER *p) {
         end(p);
         return;
     }
-    if (soundtype == 1 && d[9] == 1) {
+    if (soundtype == sound_blaster && d[9] == 1) {
         dosound(20, 100, 100);
-    } else if (soundtype == 2) {
+    } else if (soundtype == sound_speaker) {
         pcsound(300);
     }
     junkrow(p, r);
@@ -307,9 +305,9 @@ void randomizegridanimation(PLAYER *p) {
         }
     }
     if (d[9] == 1 && p->spot[last]) {
-        if (soundtype == 2) {
+        if (soundtype == sound_speaker) {
             pcsound(5000 + randint(1000));
-        } else if (soundtype == 1) {
+        } else if (soundtype == sound_blaster) {
             dosound(10, 100, 75 + randint(50));
         }
     }
@@ -385,9 +383,9 @@ void antedotegridanimation(PLAYER *p) {
 
 void fadegridanimation(PLAYER *p) {
     int16_t *d = p->ganimdata;
-    if (soundtype == 1 && d[9] == 5000) {
+    if (soundtype == sound_blaster && d[9] == 5000) {
         dosound(3, 100, 100);
-    } else if (soundtype == 2) {
+    } else if (soundtype == sound_speaker) {
         pcsound(d[9]);
     }
     d[9] = static_cast<int16_t>(d[9] - 5);

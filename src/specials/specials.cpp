@@ -9,9 +9,10 @@
 #include "engine/precision.h"
 #include "engine/random.h"
 #include "engine/render.h"
+#include "frontend/config.h"
 #include "kit/kit.h"
+#include "sfx/sfx.h"
 #include "specials/animations.h"
-#include "specials/effect.h"
 
 const char *const specialname[22] = {
     "Speed Up",       "Slow Down",   "Escalator", "The Wall",     "Jumble",       "Crazy Ivan",
@@ -53,15 +54,6 @@ constexpr int supplysize = 60;
 constexpr int zamtimer = 285;
 constexpr int iconsize = 20;
 
-int cellcount() {
-    return grid_width * grid_height;
-}
-
-// Top of the panel under the pit, relative to the screen.
-int panely(const PLAYER *p) {
-    return p->gridy + grid_height * p->bh;
-}
-
 void sound(int sample, int hz) {
     playeffect(sample, 100, 100, hz);
 }
@@ -79,7 +71,7 @@ void installsweep(PLAYER *t) {
 
 // A lasting affliction: its bit and where its icon stands under the pit.
 void afflict(PLAYER *v, uint32_t bit, int special, int iconx) {
-    if (!(v->afflicted & bit) && bit != 0x20) {
+    if (!(v->afflicted & bit) && bit != afflict_zeevirus) {
         v->computer_accuracy = scaleint(v->computer_accuracy, 0.95);
     }
     v->afflicted |= bit;
@@ -202,7 +194,7 @@ void activatespecial(int special, PLAYER *p) {
         v->ganimdata[9] = 1;
         break;
     case CRAZYIVAN:
-        afflict(v, 0x10, special, 50);
+        afflict(v, afflict_crazyivan, special, 50);
         sound(12, 100);
         break;
     case SWITCHSCREENS:
@@ -214,23 +206,23 @@ void activatespecial(int special, PLAYER *p) {
         sound(7, 100);
         break;
     case FLIP:
-        if (flip(v) && soundtype == 1) {
+        if (flip(v) && soundtype == sound_blaster) {
             dosound(16, 100, 45);
             dosound(16, 100, 60);
             dosound(16, 100, 95);
         }
         break;
     case FREEZEDRIED:
-        afflict(v, 0x01, special, 70);
+        afflict(v, afflict_freezedried, special, 70);
         installsweep(v);
         v->ganimdata[9] = 1;
         break;
     case BLINDNESS:
-        afflict(v, 0x04, special, 90);
+        afflict(v, afflict_blindness, special, 90);
         sound(8, 200);
         break;
     case NOMOREHINTS:
-        afflict(v, 0x08, special, 110);
+        afflict(v, afflict_nohints, special, 110);
         sound(4, 230);
         break;
     case NEWBACKGROUND:
@@ -247,7 +239,7 @@ void activatespecial(int special, PLAYER *p) {
         v->ganimdata[9] = 1;
         break;
     case TRANSPARENCY:
-        afflict(v, 0x02, special, 130);
+        afflict(v, afflict_transparency, special, 130);
         installsweep(v);
         v->ganimdata[9] = 2;
         break;
@@ -260,11 +252,11 @@ void activatespecial(int special, PLAYER *p) {
         v->ganimdata[9] = 1;
         break;
     case ZEEVIRUS:
-        afflict(v, 0x20, special, 150);
+        afflict(v, afflict_zeevirus, special, 150);
         sound(6, 200);
         break;
     case PSYCHO:
-        afflict(v, 0x40, special, 170);
+        afflict(v, afflict_psycho, special, 170);
         playeffect(1, 100, 160, 400);
         break;
     case SHACKLE:

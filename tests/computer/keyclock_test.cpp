@@ -27,7 +27,7 @@ class KeyClock : public ::testing::Test {
 
     // A player in slot 0 with the codes a computer gets in a game.
     PLAYER *seat(std::unique_ptr<PLAYER> &p) {
-        for (int j = 0; j < 8; j++) p->pkey[j] = static_cast<int16_t>(120 + j);
+        for (int j = 0; j < numactions; j++) p->pkey[j] = static_cast<int16_t>(120 + j);
         playerinit(p.get());
         person[0] = p.get();
         return p.get();
@@ -42,7 +42,7 @@ TEST_F(KeyClock, TicksEvery600BySpeedFrames) {
     for (const Case &c : cases) {
         // A clock without thinking: the presses are ours to plan.
         auto owner = makecomputer(0, 7);
-        owner->controltype = 'H';
+        owner->controltype = control_human;
         PLAYER *p = seat(owner);
         p->computer_counter = -1;
         p->computer_speed = static_cast<int16_t>(c.speed);
@@ -66,7 +66,7 @@ TEST_F(KeyClock, AfflictedComputerTakesItsAntidoteAndStillMoves) {
     auto owner = makecomputer(9, 7);
     PLAYER *p = seat(owner);
     drawrows(p->spot, {"..XXXXXXXX", "..XXXXXXXX"}); // the O belongs at the far left
-    p->afflicted = 0x01;
+    p->afflicted = afflict_freezedried;
     p->antedotes = 2;
     p->computer_accuracy = 400;
 
@@ -80,14 +80,14 @@ TEST_F(KeyClock, AfflictedComputerTakesItsAntidoteAndStillMoves) {
     } while (p->px == px && frame < 20);
     ASSERT_EQ(frame, 5) << "first key tick of a period of 6, counted from -1";
     EXPECT_EQ(p->px, px - 1) << "the move press is served first";
-    EXPECT_EQ(charbuffer[p->pkey[7]], 1) << "the antidote press waits one frame";
+    EXPECT_EQ(charbuffer[p->pkey[act_antedote]], 1) << "the antidote press waits one frame";
     EXPECT_EQ(p->antedotes, 2);
 
     gamesegment();
     EXPECT_EQ(p->antedotes, 1);
     EXPECT_EQ(p->afflicted, 0u);
     EXPECT_EQ(p->computer_accuracy, 1000);
-    EXPECT_EQ(charbuffer[p->pkey[7]], 0);
+    EXPECT_EQ(charbuffer[p->pkey[act_antedote]], 0);
 }
 
 TEST_F(KeyClock, ComputerPlaysItsPlanAndDrops) {

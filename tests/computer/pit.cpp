@@ -23,7 +23,7 @@ void drawrows(uint8_t *spot, std::initializer_list<std::string> rows) {
 
 std::unique_ptr<PLAYER> makecomputer(int smarts, uint8_t type) {
     auto p = std::make_unique<PLAYER>();
-    p->controltype = 'C';
+    p->controltype = control_computer;
     p->alive = 1;
     p->computer_smarts = static_cast<int16_t>(smarts);
     p->computer_speed = cspeed[smarts];

@@ -17,9 +17,6 @@ using namespace testplayers;
 
 namespace {
 
-constexpr int kLeft = 0, kRight = 1, kDown = 2, kDrop = 3, kRotL = 4, kRotR = 5, kVictim = 6,
-              kAntidote = 7;
-
 class GameSegment : public ::testing::Test {
   protected:
     void SetUp() override { resetengine(7); }
@@ -41,7 +38,7 @@ class GameSegment : public ::testing::Test {
 };
 
 TEST_F(GameSegment, FirstFrameDealsAPieceAtTheTop) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     EXPECT_EQ(gamesegment(), 1);
     PLAYER *p = person[0];
     EXPECT_GE(p->active.type, 1);
@@ -60,7 +57,7 @@ TEST_F(GameSegment, FirstFrameDealsAPieceAtTheTop) {
 }
 
 TEST_F(GameSegment, GravityMovesThePieceOneRowPerPeriod) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     for (int f = 1; f < startspeed - 1; f++) gamesegment();
@@ -71,31 +68,34 @@ TEST_F(GameSegment, GravityMovesThePieceOneRowPerPeriod) {
 }
 
 TEST_F(GameSegment, DownAndDropTogetherServeOnlyDown) {
-    setupround({{0, 'H'}});
-    press(keyof(0, kDown));
-    press(keyof(0, kDrop));
+    setupround({{0, control_human}});
+    press(keyof(0, act_down));
+    press(keyof(0, act_drop));
     gamesegment();
     PLAYER *p = person[0];
     EXPECT_EQ(p->py, -1);
     EXPECT_EQ(p->fallstart, grid_height);
-    EXPECT_EQ(charbuffer[keyof(0, kDrop)], 1);
+    EXPECT_EQ(charbuffer[keyof(0, act_drop)], 1);
     gamesegment();
     EXPECT_EQ(p->fallstart, -1);
     EXPECT_EQ(p->countrate, 1);
-    EXPECT_EQ(charbuffer[keyof(0, kDrop)], 0);
+    EXPECT_EQ(charbuffer[keyof(0, act_drop)], 0);
     gamesegment();
     EXPECT_EQ(p->py, 0); // falls one row a frame now
 }
 
 TEST_F(GameSegment, EachControlMovesThePiece) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     struct Case {
         int control, dx, dy, rotation;
     };
-    const Case cases[] = {
-        {kLeft, -1, 0, 0}, {kRight, 1, 0, 0}, {kDown, 0, 1, 0}, {kRotL, 0, 0, 3}, {kRotR, 0, 0, 1}};
+    const Case cases[] = {{act_left, -1, 0, 0},
+                          {act_right, 1, 0, 0},
+                          {act_down, 0, 1, 0},
+                          {act_rotateleft, 0, 0, 3},
+                          {act_rotateright, 0, 0, 1}};
     for (const Case &c : cases) {
         place(p, 6, 0, 3, 5);
         press(keyof(0, c.control));
@@ -107,7 +107,7 @@ TEST_F(GameSegment, EachControlMovesThePiece) {
 }
 
 TEST_F(GameSegment, BlockedMovesAreUndoneCompletely) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     fillrows(p, {"**********"});
@@ -116,11 +116,11 @@ TEST_F(GameSegment, BlockedMovesAreUndoneCompletely) {
         const char *what;
     };
     const Case cases[] = {
-        {kLeft, 1, 0, -2, 5, "left into the wall"},
-        {kRight, 1, 1, 6, 5, "right into the wall"},
-        {kDown, 7, 0, 0, 18, "down onto the floor blocks"},
-        {kRotR, 1, 0, -2, 5, "rotation into the wall"},
-        {kRotL, 1, 0, 7, 5, "rotation out past the right wall"},
+        {act_left, 1, 0, -2, 5, "left into the wall"},
+        {act_right, 1, 1, 6, 5, "right into the wall"},
+        {act_down, 7, 0, 0, 18, "down onto the floor blocks"},
+        {act_rotateright, 1, 0, -2, 5, "rotation into the wall"},
+        {act_rotateleft, 1, 0, 7, 5, "rotation out past the right wall"},
     };
     for (const Case &c : cases) {
         place(p, c.type, c.rotation, c.px, c.py);
@@ -136,11 +136,11 @@ TEST_F(GameSegment, BlockedMovesAreUndoneCompletely) {
 }
 
 TEST_F(GameSegment, PressesQueueOnePerFrame) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     place(p, 7, 0, 4, 5);
-    press(keyof(0, kRight), 3);
+    press(keyof(0, act_right), 3);
     gamesegment();
     EXPECT_EQ(p->px, 5);
     gamesegment();
@@ -154,12 +154,12 @@ TEST_F(GameSegment, HeldKeysSlideEveryPlayersPieceAtTheRepeatRate) {
     resetkbd();
     pc::set_key_repeat(pc::KeyRepeat::Game);
     startkeyboard();
-    setupround({{0, 'H'}, {2, 'H'}});
+    setupround({{0, control_human}, {2, control_human}});
     gamesegment();
     PLAYER *players[2] = {person[0], person[2]};
     for (PLAYER *p : players) place(p, 7, 0, 0, 5, 5000);
-    const auto right1 = static_cast<uint8_t>(keyof(0, kRight));
-    const auto right3 = static_cast<uint8_t>(keyof(2, kRight));
+    const auto right1 = static_cast<uint8_t>(keyof(0, act_right));
+    const auto right3 = static_cast<uint8_t>(keyof(2, act_right));
     const std::vector<std::pair<int, uint8_t>> keys = {
         {0, right1},   {100, right3},         {400, right3 | 0x80}, // 3 let go mid-slide
         {700, right3}, {1500, right1 | 0x80}, {1500, right3 | 0x80}};
@@ -201,15 +201,17 @@ TEST_F(GameSegment, CrossedControlsMirrorHumansOnly) {
         char type;
         int pressed, dx, rotation;
     };
-    const Case cases[] = {{'H', kLeft, 1, 0}, {'H', kRight, -1, 0}, {'H', kRotL, 0, 1},
-                          {'H', kRotR, 0, 3}, {'C', kLeft, -1, 0},  {'C', kRotR, 0, 1}};
+    const Case cases[] = {
+        {control_human, act_left, 1, 0},       {control_human, act_right, -1, 0},
+        {control_human, act_rotateleft, 0, 1}, {control_human, act_rotateright, 0, 3},
+        {control_computer, act_left, -1, 0},   {control_computer, act_rotateright, 0, 1}};
     for (const Case &c : cases) {
         resetengine(7);
         setupround({{0, c.type}});
         gamesegment();
         PLAYER *p = person[0];
         p->computer_counter = 0; // no key clock presses of its own
-        p->afflicted = 0x10;
+        p->afflicted = afflict_crazyivan;
         place(p, 6, 0, 3, 5);
         press(p->pkey[c.pressed]);
         gamesegment();
@@ -222,7 +224,7 @@ TEST_F(GameSegment, CrossedControlsMirrorHumansOnly) {
 // left, then right, then rotate right, then rotate left. The frame then
 // serves the first waiting control.
 TEST_F(GameSegment, CrossedControlsMirrorInRuleOrder) {
-    const int controls[4] = {kLeft, kRight, kRotL, kRotR};
+    const int controls[4] = {act_left, act_right, act_rotateleft, act_rotateright};
     const struct Case {
         std::vector<int> waiting; // left, right, rotate left, rotate right
         std::vector<int> after;
@@ -234,10 +236,10 @@ TEST_F(GameSegment, CrossedControlsMirrorInRuleOrder) {
     };
     for (const Case &c : cases) {
         resetengine(7);
-        setupround({{0, 'H'}});
+        setupround({{0, control_human}});
         gamesegment();
         PLAYER *p = person[0];
-        p->afflicted = 0x10;
+        p->afflicted = afflict_crazyivan;
         place(p, 6, 0, 3, 5);
         for (int k = 0; k < 4; k++) press(p->pkey[controls[k]], c.waiting[k]);
         gamesegment();
@@ -269,7 +271,7 @@ TEST_F(GameSegment, LockScoresRowsAndDropBonus) {
                           {4, 22, 16001}, {1, 10, 1000 + 64}, {4, 17, 16001}, {0, -2, 400}};
     for (const Case &c : cases) {
         resetengine(7);
-        setupround({{0, 'H'}});
+        setupround({{0, control_human}});
         gamesegment();
         PLAYER *p = person[0];
         preparelock(p, c.rows);
@@ -288,7 +290,7 @@ TEST_F(GameSegment, LockScoresRowsAndDropBonus) {
 
 TEST_F(GameSegment, FourRowsFireThePitSpecialAndTheBonus) {
     tetrisspecial = 13;
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     preparelock(p, 4);
@@ -299,7 +301,7 @@ TEST_F(GameSegment, FourRowsFireThePitSpecialAndTheBonus) {
 }
 
 TEST_F(GameSegment, NextPieceEntersOnTheFollowingFrame) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     uint8_t next = p->buffer.type;
@@ -312,7 +314,7 @@ TEST_F(GameSegment, NextPieceEntersOnTheFollowingFrame) {
 }
 
 TEST_F(GameSegment, BlockedFirstPositionEndsThePlayerUnwritten) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     PLAYER *p = person[0];
     // Every piece has a cell on row 0 when it enters.
     std::memset(p->spot, 1, static_cast<size_t>(grid_width));
@@ -324,7 +326,7 @@ TEST_F(GameSegment, BlockedFirstPositionEndsThePlayerUnwritten) {
 }
 
 TEST_F(GameSegment, RoundEndsOnlyAfterTheLastPlayer) {
-    setupround({{0, 'H'}, {2, 'H'}});
+    setupround({{0, control_human}, {2, control_human}});
     PLAYER *a = person[0], *b = person[2];
     std::memset(a->spot, 1, static_cast<size_t>(grid_width));
     EXPECT_EQ(gamesegment(), 2); // a was alive when its turn began
@@ -341,7 +343,7 @@ TEST_F(GameSegment, RoundEndsOnlyAfterTheLastPlayer) {
 }
 
 TEST_F(GameSegment, VictimsAreHandedOnAtTopOut) {
-    setupround({{0, 'H'}, {1, 'H'}, {2, 'H'}});
+    setupround({{0, control_human}, {1, control_human}, {2, control_human}});
     PLAYER *a = person[0], *b = person[1], *c = person[2];
     EXPECT_EQ(a->enemy, b);
     EXPECT_EQ(b->enemy, c);
@@ -355,7 +357,7 @@ TEST_F(GameSegment, VictimsAreHandedOnAtTopOut) {
 }
 
 TEST_F(GameSegment, VictimPassRepairsDeadAndSelfVictims) {
-    setupround({{0, 'H'}, {1, 'H'}, {3, 'H'}});
+    setupround({{0, control_human}, {1, control_human}, {3, control_human}});
     PLAYER *a = person[0], *b = person[1], *d = person[3];
     b->alive = 0;
     a->enemy = b; // dead: the live opponent in the highest slot
@@ -373,7 +375,8 @@ TEST_F(GameSegment, RepairedVictimIsTheLastLiveOpponent) {
     } cases[] = {{0, 1, 3}, {2, 1, 3}, {3, 3, 2}, {3, 1, 2}, {0, 0, 3}};
     for (const Case &c : cases) {
         resetengine(7);
-        setupround({{0, 'H'}, {1, 'H'}, {2, 'H'}, {3, 'H'}});
+        setupround(
+            {{0, control_human}, {1, control_human}, {2, control_human}, {3, control_human}});
         person[1]->alive = 0;
         person[c.owner]->enemy = person[c.victim];
         gamesegment();
@@ -396,12 +399,12 @@ TEST_F(GameSegment, ChangeVictimCyclesWithAStopAtTheOwnPlace) {
     };
     for (const Case &c : cases) {
         resetengine(7);
-        for (int s : c.slots) addplayer(s, 'H');
+        for (int s : c.slots) addplayer(s, control_human);
         startround();
         if (c.dead >= 0) person[c.dead]->alive = 0;
         PLAYER *p = person[0];
         for (size_t k = 0; k < c.cycle.size(); k++) {
-            press(keyof(0, kVictim));
+            press(keyof(0, act_victim));
             gamesegment();
             EXPECT_EQ(slotof(p->enemy), c.cycle[k]) << c.slots.size() << " players, press " << k;
         }
@@ -416,7 +419,7 @@ TEST_F(GameSegment, SpeedUpStep) {
         {70, 70, 66, 66}, {70, 1, 66, 1}, {40, 40, 37, 37}, {3, 3, 2, 2}, {2, 2, 2, 2}};
     for (const Case &c : cases) {
         resetengine(7);
-        setupround({{0, 'H'}});
+        setupround({{0, control_human}});
         gamesegment();
         PLAYER *p = person[0];
         p->countmaster = c.master;
@@ -430,7 +433,7 @@ TEST_F(GameSegment, SpeedUpStep) {
 
 TEST_F(GameSegment, NoSpeedUpsWithoutAPeriod) {
     frames_per_speedup = 0;
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     for (int f = 0; f < 50; f++) gamesegment();
     EXPECT_EQ(person[0]->countmaster, startspeed);
 }
@@ -438,7 +441,7 @@ TEST_F(GameSegment, NoSpeedUpsWithoutAPeriod) {
 // Gravity runs when the count reaches 0 exactly: a period of 0 lets the
 // piece hang (the count only goes on down) until a drop reloads it.
 TEST_F(GameSegment, PeriodOfZeroLetsThePieceHang) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     place(p, 7, 0, 3, 2, 0);
@@ -446,14 +449,14 @@ TEST_F(GameSegment, PeriodOfZeroLetsThePieceHang) {
     for (int f = 1; f <= 20; f++) gamesegment();
     EXPECT_EQ(p->py, 2);
     EXPECT_EQ(p->count, -20);
-    press(keyof(0, kDrop));
+    press(keyof(0, act_drop));
     gamesegment(); // the drop sets the count to 1
     gamesegment();
     EXPECT_EQ(p->py, 3);
 }
 
 TEST_F(GameSegment, LockInTheSpeedUpFrameMissesIt) {
-    setupround({{0, 'H'}, {1, 'H'}});
+    setupround({{0, control_human}, {1, control_human}});
     gamesegment();
     PLAYER *a = person[0], *b = person[1];
     preparelock(a, 0);
@@ -466,7 +469,7 @@ TEST_F(GameSegment, LockInTheSpeedUpFrameMissesIt) {
 
 TEST_F(GameSegment, FunctionKeysToggle) {
     musicvolume = 40;
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     press(60);
     press(61);
     press(62);
@@ -487,13 +490,13 @@ TEST_F(GameSegment, FunctionKeysToggle) {
 }
 
 TEST_F(GameSegment, PauseFreezesPlay) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     place(p, 6, 0, 3, 5, 1);
     press(59);
     EXPECT_EQ(gamesegment(), 1);
-    press(keyof(0, kLeft));
+    press(keyof(0, act_left));
     for (int f = 0; f < 10; f++) EXPECT_EQ(gamesegment(), 1);
     EXPECT_EQ(p->px, 3);
     EXPECT_EQ(p->py, 5);
@@ -513,7 +516,7 @@ TEST_F(GameSegment, FramesArePacedByTheClock) {
     for (uint64_t end = pc::now() + 5 * tick; pc::now() < end;) pc::idle();
     EXPECT_EQ(zamclock, 5u);
     stressmode = 0;
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     for (int16_t speed : {10, 3}) {
         gamespeed = speed;
         gamesegment();
@@ -533,7 +536,7 @@ TEST_F(GameSegment, FramesArePacedByTheClock) {
 TEST_F(GameSegment, EscEndsTheRoundAlsoWhenPaused) {
     for (bool paused : {false, true}) {
         resetengine(7);
-        setupround({{0, 'H'}, {1, 'H'}});
+        setupround({{0, control_human}, {1, control_human}});
         gamesegment();
         turbo = 1;
         if (paused) {
@@ -551,7 +554,7 @@ TEST_F(GameSegment, EscEndsTheRoundAlsoWhenPaused) {
 }
 
 TEST_F(GameSegment, StressModeOneKeyEndsTheGame) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     press(2);
     EXPECT_EQ(gamesegment(), 0);
@@ -560,7 +563,7 @@ TEST_F(GameSegment, StressModeOneKeyEndsTheGame) {
     resetengine(7);
     stressmode = 0;
     gamespeed = 0;
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     press(2);
     EXPECT_EQ(gamesegment(), 1);
 }
@@ -574,7 +577,7 @@ TEST_F(GameSegment, F5IsTakenOnlyInSnapshotMode) {
     for (int16_t mode : {0, 1}) {
         resetengine(7);
         snapshotmode = mode;
-        setupround({{0, 'H'}});
+        setupround({{0, control_human}});
         press(63, 2);
         gamesegment();
         EXPECT_EQ(charbuffer[63], mode ? 0 : 2) << mode;
@@ -585,7 +588,7 @@ TEST_F(GameSegment, F5IsTakenOnlyInSnapshotMode) {
 }
 
 TEST_F(GameSegment, SpecialExpiresIntoAnOrdinaryBlock) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     fillrows(p, {"**g*p*****"});
@@ -602,7 +605,7 @@ TEST_F(GameSegment, SpecialExpiresIntoAnOrdinaryBlock) {
 }
 
 TEST_F(GameSegment, SeedingWaitsForBlocksAndStartsTheLifetime) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     p->special_probability = 0;
@@ -628,7 +631,7 @@ TEST_F(GameSegment, SeedingWalkStartsAfterTheTopLeftCell) {
     for (uint32_t seed = 1; seed <= 8; seed++) {
         resetengine(7);
         antedote_probability = 100;
-        setupround({{0, 'H'}});
+        setupround({{0, control_human}});
         gamesegment();
         PLAYER *p = person[0];
         place(p, 7, 0, 4, 5);
@@ -636,7 +639,7 @@ TEST_F(GameSegment, SeedingWalkStartsAfterTheTopLeftCell) {
         p->special_probability = 0;
         seedrandom(seed);
         randint(maxtime_to_special);
-        const int n = randint(grid_width * grid_height - 1) + 1;
+        const int n = randint(cellcount() - 1) + 1;
         seedrandom(seed);
         gamesegment();
         const int cell = n % 2 ? 1 : 0;
@@ -648,7 +651,7 @@ TEST_F(GameSegment, SeedingWalkStartsAfterTheTopLeftCell) {
 }
 
 TEST_F(GameSegment, ZamTimerCountsDownEveryFifteenFrames) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     PLAYER *p = person[0];
     p->timer[0] = 285;
     for (int f = 0; f < 14; f++) gamesegment();
@@ -663,7 +666,7 @@ TEST_F(GameSegment, ZamTimerCountsDownEveryFifteenFrames) {
 TEST_F(GameSegment, ZamRowsGoToTheVictimOnlyWhenRowsClear) {
     for (int rows : {0, 2}) {
         resetengine(7);
-        setupround({{0, 'H'}, {1, 'H'}});
+        setupround({{0, control_human}, {1, control_human}});
         gamesegment();
         PLAYER *a = person[0], *b = person[1];
         b->timer[0] = 100;
@@ -684,7 +687,7 @@ TEST_F(GameSegment, ZamRowsGoToTheVictimOnlyWhenRowsClear) {
 // finish its animation on the victim and take its place.
 TEST_F(GameSegment, ZamRowsFollowTheFourRowBonus) {
     tetrisspecial = 21; // a tower on the victim
-    setupround({{0, 'H'}, {1, 'H'}});
+    setupround({{0, control_human}, {1, control_human}});
     gamesegment();
     PLAYER *a = person[0], *b = person[1];
     b->timer[0] = 100;
@@ -697,37 +700,37 @@ TEST_F(GameSegment, ZamRowsFollowTheFourRowBonus) {
 }
 
 TEST_F(GameSegment, AntidoteLiftsAfflictions) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     p->antedotes = 2;
-    p->afflicted = 0x15;
+    p->afflicted = afflict_freezedried | afflict_blindness | afflict_crazyivan;
     p->accstore = 900;
     p->computer_accuracy = 500;
     p->timer[0] = 40;
-    press(keyof(0, kAntidote));
+    press(keyof(0, act_antedote));
     gamesegment();
     EXPECT_EQ(p->antedotes, 1);
     EXPECT_EQ(p->afflicted, 0u);
     EXPECT_EQ(p->computer_accuracy, 900);
     EXPECT_EQ(p->timer[0], 40);
     EXPECT_EQ(p->gridanimation, antedotegridanimation);
-    EXPECT_EQ(p->ganimdata[0], grid_width * grid_height - 1);
+    EXPECT_EQ(p->ganimdata[0], cellcount() - 1);
     // Without antidotes the key does nothing.
     p->antedotes = 0;
-    p->afflicted = 0x08;
-    press(keyof(0, kAntidote));
+    p->afflicted = afflict_nohints;
+    press(keyof(0, act_antedote));
     gamesegment();
-    EXPECT_EQ(p->afflicted, 0x08u);
-    EXPECT_EQ(charbuffer[keyof(0, kAntidote)], 0);
+    EXPECT_EQ(p->afflicted, afflict_nohints);
+    EXPECT_EQ(charbuffer[keyof(0, act_antedote)], 0);
 }
 
 TEST_F(GameSegment, ZeeVirusDealsOnlySAndZ) {
     for (uint32_t seed = 1; seed <= 30; seed++) {
         resetengine(seed);
-        PLAYER *p = addplayer(0, 'H');
+        PLAYER *p = addplayer(0, control_human);
         startround();
-        p->afflicted = 0x20;
+        p->afflicted = afflict_zeevirus;
         gamesegment();
         EXPECT_TRUE(p->active.type == 2 || p->active.type == 3) << seed;
         EXPECT_TRUE(p->buffer.type == 2 || p->buffer.type == 3) << seed;
@@ -737,7 +740,7 @@ TEST_F(GameSegment, ZeeVirusDealsOnlySAndZ) {
 // The key clock runs for any player with a counter; a human one is used
 // here so that no move search changes the plan.
 TEST_F(GameSegment, KeyClockRotatesThenMovesThenDrops) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     place(p, 7, 0, 4, 5, 1000);
@@ -771,7 +774,7 @@ TEST_F(GameSegment, KeyClockRates) {
     const Case cases[] = {{0, 0}, {-5, 0}, {20, 1}, {100, 5}, {600, 30}, {1000, 30}};
     for (const Case &c : cases) {
         resetengine(7);
-        setupround({{0, 'H'}});
+        setupround({{0, control_human}});
         gamesegment();
         PLAYER *p = person[0];
         place(p, 7, 0, 0, 5, 1000);
@@ -785,33 +788,33 @@ TEST_F(GameSegment, KeyClockRates) {
 }
 
 TEST_F(GameSegment, PressCountersSaturateAndIgnoreStrayCodes) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     place(p, 7, 0, 3, 5, 1000);
-    charbuffer[keyof(0, kLeft)] = 255;
+    charbuffer[keyof(0, act_left)] = 255;
     p->computer_counter = -6; // presses on the next frame
     p->computer_speed = 100;
     p->computer_rotations = 0;
     p->computer_translation = 0;
     gamesegment();
-    EXPECT_EQ(charbuffer[keyof(0, kLeft)], 254);
+    EXPECT_EQ(charbuffer[keyof(0, act_left)], 254);
     EXPECT_EQ(p->px, 2);
     // A control on a code outside the table is never served.
-    p->pkey[kRight] = 300;
+    p->pkey[act_right] = 300;
     charbuffer[300 & 255] = 1;
-    charbuffer[keyof(0, kLeft)] = 0;
+    charbuffer[keyof(0, act_left)] = 0;
     gamesegment();
     EXPECT_EQ(p->px, 2);
     EXPECT_EQ(charbuffer[300 & 255], 1);
 }
 
 TEST_F(GameSegment, BlindnessHidesTheFallingPieceAtTimes) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     int hidden[2] = {0, 0};
-    for (uint32_t blind : {0u, 0x04u}) {
+    for (uint32_t blind : {0u, afflict_blindness}) {
         p->afflicted = blind;
         for (int f = 0; f < 2000; f++) {
             place(p, 7, 0, 3, 5, 1000);
@@ -825,7 +828,7 @@ TEST_F(GameSegment, BlindnessHidesTheFallingPieceAtTimes) {
 }
 
 TEST_F(GameSegment, KeyClockAddsTheAntidotePress) {
-    setupround({{0, 'H'}});
+    setupround({{0, control_human}});
     gamesegment();
     PLAYER *p = person[0];
     place(p, 7, 0, 4, 5, 1000);
@@ -833,7 +836,7 @@ TEST_F(GameSegment, KeyClockAddsTheAntidotePress) {
     p->computer_speed = 100;
     p->computer_rotations = 1;
     p->computer_translation = 4;
-    p->afflicted = 0x08;
+    p->afflicted = afflict_nohints;
     p->antedotes = 1;
     for (int f = 0; f < 5; f++) gamesegment();
     EXPECT_EQ(p->active.rotation, 3);
@@ -849,7 +852,7 @@ TEST_F(GameSegment, KeyClockAddsTheAntidotePress) {
 TEST_F(GameSegment, WholeRoundWithRowsAndTopOut) {
     std::fill(std::begin(pprob), std::end(pprob), 0);
     pprob[1] = 1;
-    setupround({{0, 'H'}, {1, 'H'}});
+    setupround({{0, control_human}, {1, control_human}});
     PLAYER *p = person[0], *idle = person[1];
     for (int y = 6; y < grid_height; y++)
         for (int x = 0; x < grid_width - 1; x++) p->spot[y * grid_width + x] = 3;
@@ -858,10 +861,10 @@ TEST_F(GameSegment, WholeRoundWithRowsAndTopOut) {
     while (result && frames < 300000) {
         if (p->alive && p->active.type == 1 && p->fallstart == grid_height) {
             if (p->px < 7 && rights < 8) {
-                press(keyof(0, kRight));
+                press(keyof(0, act_right));
                 rights++;
             } else {
-                press(keyof(0, kDrop));
+                press(keyof(0, act_drop));
             }
         }
         result = gamesegment();

@@ -48,7 +48,7 @@ TEST(RoundMusic, LoadedPlayedThenFadedStoppedAndFreed) {
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.file);
         resetengine(5);
-        soundtype = 1;
+        soundtype = sound_blaster;
         musicvolume = 40;
         const std::string dir = testing::TempDir() + "RoundTunes";
         std::filesystem::create_directories(dir);

@@ -179,7 +179,7 @@ TEST_F(Pieces, CondenseFinishesTheRunningAnimationFirst) {
 
 TEST_F(Pieces, FullAndEmptyPitCounts) {
     EXPECT_EQ(gridhaspieces(p), 0);
-    std::memset(p->spot, 1, static_cast<size_t>(grid_width * grid_height));
+    std::memset(p->spot, 1, static_cast<size_t>(cellcount()));
     EXPECT_EQ(gridhaspieces(p), 220);
     EXPECT_EQ(condensegrid(p), 22);
     EXPECT_EQ(gridhaspieces(p), 0);

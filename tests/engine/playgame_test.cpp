@@ -17,7 +17,7 @@ class RoundDriver : public ::testing::Test {
 };
 
 TEST_F(RoundDriver, PlayerInitResetsTheRound) {
-    PLAYER *p = addplayer(0, 'H');
+    PLAYER *p = addplayer(0, control_human);
     std::memset(p->spot, 5, sizeof p->spot);
     p->specialgrid[3] = 0;
     p->active.type = 2;
@@ -31,7 +31,8 @@ TEST_F(RoundDriver, PlayerInitResetsTheRound) {
     setscore(p, 5000);
     p->lastscore = 5000;
     p->tainted = 1;
-    p->afflicted = 0x7F;
+    p->afflicted = afflict_freezedried | afflict_transparency | afflict_blindness |
+                   afflict_nohints | afflict_crazyivan | afflict_zeevirus | afflict_psycho;
     p->antedotes = 3;
     p->computer_accuracy = 777;
     p->timer[0] = 285;
@@ -73,15 +74,17 @@ TEST_F(RoundDriver, ComputerPlayersGetFasterSpecials) {
         uint16_t lifetime;
         int16_t wait;
     };
-    const Case cases[] = {
-        {'H', 9, 1200, 200}, {'C', 0, 2280, 380}, {'C', 5, 1080, 180}, {'C', 9, 120, 20}};
+    const Case cases[] = {{control_human, 9, 1200, 200},
+                          {control_computer, 0, 2280, 380},
+                          {control_computer, 5, 1080, 180},
+                          {control_computer, 9, 120, 20}};
     for (const Case &c : cases) {
         PLAYER *p = addplayer(1, c.type);
         p->computer_smarts = c.smarts;
         playerinit(p);
         EXPECT_EQ(p->special_lifetime, c.lifetime) << c.type << c.smarts;
         EXPECT_EQ(p->special_probability, c.wait) << c.type << c.smarts;
-        EXPECT_EQ(p->computer_counter, c.type == 'C' ? -1 : 0);
+        EXPECT_EQ(p->computer_counter, c.type == control_computer ? -1 : 0);
     }
 }
 
@@ -110,18 +113,18 @@ TEST_F(RoundDriver, StartRoundClearsThePressCounters) {
 }
 
 TEST_F(RoundDriver, ComputerKeysAreSwappedInSlotOrderAndBack) {
-    PLAYER *h = addplayer(0, 'H');
-    PLAYER *c1 = addplayer(1, 'C');
-    PLAYER *c3 = addplayer(3, 'C');
+    PLAYER *h = addplayer(0, control_human);
+    PLAYER *c1 = addplayer(1, control_computer);
+    PLAYER *c3 = addplayer(3, control_computer);
     swapcomputerkeys();
-    for (int j = 0; j < 8; j++) {
+    for (int j = 0; j < numactions; j++) {
         EXPECT_EQ(h->pkey[j], keyof(0, j));
         EXPECT_EQ(c1->pkey[j], 120 + j);
         EXPECT_EQ(c3->pkey[j], 128 + j);
         EXPECT_EQ(c3->storekey[j], keyof(3, j));
     }
     restorecomputerkeys();
-    for (int j = 0; j < 8; j++) {
+    for (int j = 0; j < numactions; j++) {
         EXPECT_EQ(c1->pkey[j], keyof(1, j));
         EXPECT_EQ(c3->pkey[j], keyof(3, j));
     }
@@ -141,15 +144,15 @@ TEST_F(RoundDriver, NoPlayersNoGameAfterAKey) {
 TEST_F(RoundDriver, GameRunsEveryRound) {
     totalrounds = 3;
     frames_per_speedup = 1;
-    PLAYER *h = addplayer(0, 'H');
-    PLAYER *c = addplayer(2, 'C');
+    PLAYER *h = addplayer(0, control_human);
+    PLAYER *c = addplayer(2, control_computer);
     playgame();
     EXPECT_EQ(currentround, totalrounds + 1);
     EXPECT_EQ(h->alive, 0);
     EXPECT_EQ(c->alive, 0);
     EXPECT_GT(getscore(h), 0);
     EXPECT_GT(gridhaspieces(c), 0);
-    for (int j = 0; j < 8; j++) EXPECT_EQ(c->pkey[j], keyof(2, j));
+    for (int j = 0; j < numactions; j++) EXPECT_EQ(c->pkey[j], keyof(2, j));
 }
 
 // Ending the game at a round's end, as Q on the end-of-round screen does,
@@ -159,18 +162,18 @@ TEST_F(RoundDriver, GameEndedEarlyRestoresComputerKeys) {
     rounds = 0;
     totalrounds = 5;
     frames_per_speedup = 1;
-    addplayer(0, 'C');
-    PLAYER *c = addplayer(1, 'C');
+    addplayer(0, control_computer);
+    PLAYER *c = addplayer(1, control_computer);
     roundover = [] {
         rounds++;
-        EXPECT_EQ(person[0]->pkey[0], 120);
-        EXPECT_EQ(person[1]->pkey[7], 135);
+        EXPECT_EQ(person[0]->pkey[act_left], 120);
+        EXPECT_EQ(person[1]->pkey[act_antedote], 135);
         currentround = totalrounds;
     };
     playgame();
     roundover = nullptr;
     EXPECT_EQ(rounds, 1);
-    for (int j = 0; j < 8; j++) {
+    for (int j = 0; j < numactions; j++) {
         EXPECT_EQ(person[0]->pkey[j], keyof(0, j));
         EXPECT_EQ(c->pkey[j], keyof(1, j));
     }
@@ -184,8 +187,11 @@ TEST_F(RoundDriver, TunesTriedFivePerRoundOnlyOnTheCard) {
         int advance;
     };
     // A type the players do not know fails without a box.
-    const Case cases[] = {
-        {1, 3, 'O', 5}, {1, 3, 'S', 5}, {1, 2, 'X', 5}, {2, 3, 'O', 0}, {1, 0, 'O', 0}};
+    const Case cases[] = {{sound_blaster, 3, 'O', 5},
+                          {sound_blaster, 3, 'S', 5},
+                          {sound_blaster, 2, 'X', 5},
+                          {sound_speaker, 3, 'O', 0},
+                          {sound_blaster, 0, 'O', 0}};
     for (const Case &c : cases) {
         resetengine(11);
         totalrounds = 1;

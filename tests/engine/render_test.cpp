@@ -92,15 +92,26 @@ class Render : public ::testing::Test {
 };
 
 TEST_F(Render, BlockLooksUnderAfflictions) {
+    const uint32_t freezedried = afflict_freezedried, transparency = afflict_transparency,
+                   both = freezedried | transparency;
     struct Case {
         uint32_t afflicted;
         uint8_t value;
         int picture; // colour of the picture's solid pixels
         int under;   // what shows through its see-through pixels
     } cases[] = {
-        {0x00, 3, 3, 3},    {0x01, 3, 10, 102}, {0x02, 3, 15, 102}, {0x03, 7, 14, 102},
-        {0x02, 1, 15, 102}, {0x01, 45, 45, 45}, {0x03, 61, 61, 61}, {0x03, 16, 16, 16},
-        {0x00, 9, 9, 77},   {0x01, 9, 9, 77},   {0x40, 2, 2, 2},    {0x03, 0, 0, 0},
+        {0, 3, 3, 3},
+        {freezedried, 3, 10, 102},
+        {transparency, 3, 15, 102},
+        {both, 7, 14, 102},
+        {transparency, 1, 15, 102},
+        {freezedried, 45, 45, 45},
+        {both, 61, 61, 61},
+        {both, 16, 16, 16},
+        {0, 9, 9, 77},
+        {freezedried, 9, 9, 77},
+        {afflict_psycho, 2, 2, 2},
+        {both, 0, 0, 0},
     };
     for (const Case &c : cases) {
         player.afflicted = c.afflicted;
@@ -155,7 +166,7 @@ TEST_F(Render, PsychoXorsTheWholePit) {
     for (int y = player.gridy - 1; y <= bottom + 1; y++) {
         for (int x = player.gridx - 1; x <= right + 1; x++) plain.push_back(getpoint(x, y));
     }
-    player.afflicted = 0x40;
+    player.afflicted = afflict_psycho;
     seedrandom(99);
     drawgrid(&player);
     seedrandom(99);

@@ -13,7 +13,7 @@ using namespace testplayers;
 
 namespace {
 
-constexpr int kAntidote = 7, f1 = 59;
+constexpr int f1 = 59;
 
 HeardEffect played(int effect, int vol, int freq) {
     return {effect, vol * 32 / 100, freq * 28160 / 22000};
@@ -28,16 +28,16 @@ class SegmentSounds : public ::testing::Test {
     }
     // A round of two players, then `event` arranged and one frame played
     // with the given device; what that frame sounded.
-    template <typename Event> void frame(int type, Event event) {
+    template <typename Event> void frame(int16_t type, Event event) {
         resetengine(7);
         resetwav();
         initwav();
         resetsounds();
         sample_rate = 22000;
         setsounds();
-        setupround({{0, 'H'}, {1, 'H'}});
+        setupround({{0, control_human}, {1, control_human}});
         gamesegment();
-        soundtype = static_cast<int16_t>(type);
+        soundtype = type;
         event();
         initwav();
         nosound();
@@ -68,13 +68,13 @@ void lockwith(PLAYER *p, int rows) {
 
 TEST_F(SegmentSounds, EachSlotsLockHasItsOwnPitchAndTone) {
     for (int slot : {0, 1}) {
-        frame(1, [&] { lockwith(person[slot], 0); });
+        frame(sound_blaster, [&] { lockwith(person[slot], 0); });
         ASSERT_EQ(card.size(), 1u) << slot;
         EXPECT_EQ(card[0].effect, 17);
         EXPECT_EQ(card[0].step, (150 + 50 * slot) * 28160 / 22000);
         EXPECT_GE(card[0].volume, 20 * 32 / 100);
         EXPECT_LE(card[0].volume, 79 * 32 / 100);
-        frame(2, [&] { lockwith(person[slot], 0); });
+        frame(sound_speaker, [&] { lockwith(person[slot], 0); });
         EXPECT_NEAR(hz, tonehz(200 + 5 * slot), 0.5) << slot;
     }
 }
@@ -91,7 +91,7 @@ TEST_F(SegmentSounds, FourRowsAntidoteAndPause) {
         {"antidote used",
          [] {
              person[0]->antedotes = 1;
-             press(keyof(0, kAntidote));
+             press(keyof(0, act_antedote));
          },
          played(0, 100, 100), 8000},
         {"pause on", [] { press(f1); }, played(1, 60, 60), 0},
@@ -104,21 +104,21 @@ TEST_F(SegmentSounds, FourRowsAntidoteAndPause) {
          played(8, 100, 40), 0},
     };
     for (const Case &c : cases) {
-        frame(1, c.arrange);
+        frame(sound_blaster, c.arrange);
         EXPECT_TRUE(heard(c.card)) << c.event;
-        frame(2, c.arrange);
+        frame(sound_speaker, c.arrange);
         EXPECT_NEAR(hz, tonehz(c.hz), c.hz / 1000.0 + 0.01) << c.event;
     }
 }
 
 TEST_F(SegmentSounds, F3SilencesEffects) {
-    frame(1, [] {
+    frame(sound_blaster, [] {
         press(0x3D);
         lockwith(person[0], 0);
     });
     EXPECT_TRUE(card.empty());
     EXPECT_EQ(soundon, 0);
-    frame(2, [] {
+    frame(sound_speaker, [] {
         soundon = 0;
         lockwith(person[0], 4);
     });

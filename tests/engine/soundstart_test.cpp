@@ -100,7 +100,7 @@ class SoundStart : public ::testing::Test {
 
 TEST_F(SoundStart, CardPlaysFromBeforeTheMenuUntilTheEnd) {
     ASSERT_EQ(play(), 0) << printed;
-    EXPECT_EQ(soundtype, 1);
+    EXPECT_EQ(soundtype, sound_blaster);
     EXPECT_EQ(sample_rate, 22222);
     // 2.8 s of menu at 22222 / 64 interrupts a second.
     EXPECT_GT(vclock, 900u);
@@ -124,7 +124,7 @@ TEST_F(SoundStart, RateOfTheConfigurationWithinWhatTheCardCan) {
     for (const Case &c : cases) {
         card.dsp_version = c.version;
         ASSERT_EQ(play(c.config, 1), 0) << printed;
-        EXPECT_EQ(soundtype, 1) << c.version;
+        EXPECT_EQ(soundtype, sound_blaster) << c.version;
         EXPECT_EQ(sample_rate, c.rate) << c.version << " " << c.config;
         expect_restored(c.config);
     }
@@ -138,11 +138,11 @@ TEST_F(SoundStart, MisbehavingCardsEndOnTheSpeakerOrTheirOwnLine) {
         pc::CardFault fault;
         int16_t soundtype;
     } cases[] = {
-        {"no card", false, 5, pc::CardFault::None, 2},
-        {"no 0xAA", true, 5, pc::CardFault::NoResetAnswer, 2},
-        {"IRQ other than BLASTER's", true, 7, pc::CardFault::None, 1},
-        {"no interrupt", true, 5, pc::CardFault::NoInterrupt, 2},
-        {"deaf after its reset", true, 5, pc::CardFault::DeafAfterReset, 2},
+        {"no card", false, 5, pc::CardFault::None, sound_speaker},
+        {"no 0xAA", true, 5, pc::CardFault::NoResetAnswer, sound_speaker},
+        {"IRQ other than BLASTER's", true, 7, pc::CardFault::None, sound_blaster},
+        {"no interrupt", true, 5, pc::CardFault::NoInterrupt, sound_speaker},
+        {"deaf after its reset", true, 5, pc::CardFault::DeafAfterReset, sound_speaker},
     };
     for (const Case &c : cases) {
         card.present = c.present;
@@ -150,7 +150,7 @@ TEST_F(SoundStart, MisbehavingCardsEndOnTheSpeakerOrTheirOwnLine) {
         card.fault = c.fault;
         ASSERT_EQ(play("", 4), 0) << c.name << printed;
         EXPECT_EQ(soundtype, c.soundtype) << c.name;
-        if (soundtype == 1) {
+        if (soundtype == sound_blaster) {
             EXPECT_EQ(intnr, c.irq) << c.name;
         }
         expect_restored(c.name);

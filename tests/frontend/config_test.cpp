@@ -46,7 +46,7 @@ TEST_F(Config, SettingsAndWhetherTheyDisableHighScores) {
     EXPECT_EQ(musicvolume, 99);
     EXPECT_EQ(totalrounds, 3);
     EXPECT_EQ(tetrissamplerate, 44100);
-    EXPECT_EQ(soundtype, 2);
+    EXPECT_EQ(soundtype, sound_speaker);
     EXPECT_EQ(snapshotmode, 1);
     EXPECT_EQ(highscoreson, 1);
 
@@ -59,7 +59,7 @@ TEST_F(Config, SettingsAndWhetherTheyDisableHighScores) {
     read("PERCENTSPEEDUP 10\nSBVERSIONFIX\nNOSOUND\n");
     EXPECT_DOUBLE_EQ(speedup, 0.9);
     EXPECT_EQ(debug_lowdsp, 512);
-    EXPECT_EQ(soundtype, 0);
+    EXPECT_EQ(soundtype, sound_none);
     EXPECT_EQ(highscoreson, 0);
 }
 
@@ -70,10 +70,10 @@ TEST_F(Config, TheCommandLineHasTheLastSayOnSound) {
         int soundtype, musicon;
     };
     const Case cases[] = {
-        {"SBSOUND\n", true, false, 0, 1},
-        {"PCSOUND\n", false, true, 2, 0},
-        {"PCSOUND\n", true, true, 0, 0},
-        {"NOSOUND\n", false, false, 0, 1},
+        {"SBSOUND\n", true, false, sound_none, 1},
+        {"PCSOUND\n", false, true, sound_speaker, 0},
+        {"PCSOUND\n", true, true, sound_none, 0},
+        {"NOSOUND\n", false, false, sound_none, 1},
     };
     for (const Case &c : cases) {
         resetconfig();

@@ -74,7 +74,7 @@ class EffectsCapture : public screens::Screens {
         writefile("keys.txt", gamescript());
         std::remove("hiscores.dat");
         pc::reset();
-        testprogram::resetprogram();
+        resetgame();
         resetsb();
         resetwav();
         resetsounds();

@@ -12,6 +12,8 @@
 #include "frontend/hiscore.h"
 #include "frontend/setup.h"
 #include "io/kbd.h"
+#include "io/screenfont.h"
+#include "kit/kit.h"
 #include "pc/machine.h"
 #include "scratchdir.h"
 
@@ -206,11 +208,11 @@ TEST_F(RoundEnd, WhoEntersTheTable) {
     stressmode = 1;
     slowcomputer = 1;
     scores = newscore("Glork", 0, 0);
-    PLAYER *human = add(0, 'H', 700, "Hu");
-    PLAYER *robot = add(1, 'C', 900, "Robo");
-    PLAYER *cheat = add(2, 'H', 800, "Cheat");
+    PLAYER *human = add(0, control_human, 700, "Hu");
+    PLAYER *robot = add(1, control_computer, 900, "Robo");
+    PLAYER *cheat = add(2, control_human, 800, "Cheat");
     cheat->tainted = 1;
-    PLAYER *second = add(3, 'H', 700, "Two");
+    PLAYER *second = add(3, control_human, 700, "Two");
     robot->win = 1;
     endround();
     using E = std::vector<std::pair<std::string, int32_t>>;
@@ -234,7 +236,7 @@ TEST_F(RoundEnd, WhoEntersTheTable) {
 TEST_F(RoundEnd, FirstPlaceWritesTheWebScore) {
     stressmode = 1;
     scores = newscore("Glork", 0, 0);
-    add(0, 'H', 4321, "Ace")->rows = 70000;
+    add(0, control_human, 4321, "Ace")->rows = 70000;
     pressqlater();
     endround();
     std::string web = readfile("webscore.txt");
@@ -265,7 +267,7 @@ TEST_F(RoundEnd, HumansWhoRankInOneRoundGetTheirFinalPlaces) {
             p = nullptr;
         }
         for (std::size_t i = 0; i < c.humans.size(); i++)
-            add(static_cast<int>(i), 'H', c.humans[i], "H");
+            add(static_cast<int>(i), control_human, c.humans[i], "H");
         // Keys for every box there may be.
         for (int i = 1; i <= 4; i++)
             pc::schedule(pc::now() + 5 * i * uint64_t{pc::pit_hz}, [] {
@@ -286,12 +288,54 @@ TEST_F(RoundEnd, HumansWhoRankInOneRoundGetTheirFinalPlaces) {
     }
 }
 
+// The box, centred and as tall as its lines: the round, the victor, each
+// player's round and totals, then who entered the table at which place.
+TEST_F(RoundEnd, TheBoxListsTheRoundThenTheEntries) {
+    stressmode = 1;
+    slowcomputer = 1; // no first-place box over it
+    ASSERT_EQ(res800(), 1);
+    screenfont::install();
+    scores = newscore("Glork", 0, 0);
+    currentround = 2;
+    add(0, control_human, 700, "Hu");
+    PLAYER *robot = add(2, control_computer, 900, "Robo");
+    robot->win = 1;
+    robot->tscore = 100;
+    endround();
+    const int lines = 8 + 2 + 1 + 1;
+    // The text starts 10 in from the box's corner; glyphs are read two rows
+    // below where they were printed.
+    const int x = (maxx - 600) / 2 + 10, y = (maxy - 20 * lines) / 2 + 10 + 2;
+    const struct Line {
+        int dx, dy, colour;
+        std::string text;
+    } shown[] = {
+        {0, 0, 226, "END OF ROUND 2 out of 5."},
+        {0, 20, 35, "The victor is: Robo"},
+        {450, 50, 226, "TOTAL WINS"},
+        {10, 70, 210, "Hu"},
+        {150, 70, 210, "700 (700)"},
+        {10, 86, 210, "Robo"},
+        {150, 86, 210, "900 (1000)"},
+        {300, 86, 210, "3 (3)"},
+        {490, 86, 210, "1"},
+        {0, 122, 35, "PLAYERS WITH HIGH SCORES"},
+        {10, 142, 231, "Hu"},
+        {150, 142, 210, "(position 1)"},
+    };
+    for (const Line &l : shown) {
+        EXPECT_EQ(screenfont::read(x + l.dx, y + l.dy, static_cast<int>(l.text.size()), l.colour),
+                  l.text);
+    }
+    EXPECT_EQ(getpoint(x, y + 158), 6); // nothing under the last entry
+}
+
 TEST_F(RoundEnd, StressModeTwoEndsTheGame) {
     stressmode = 2;
     scores = newscore("Glork", 0, 0);
     totalrounds = 5;
     currentround = 2;
-    add(0, 'C', 1, "Bot");
+    add(0, control_computer, 1, "Bot");
     endround();
     EXPECT_EQ(currentround, 5);
     EXPECT_EQ(stressmode, 1);

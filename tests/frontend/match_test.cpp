@@ -37,7 +37,7 @@ TEST_F(Match, LineUps) {
         std::string slots;
         for (const MATCHSLOT &s : m.slot) {
             slots += s.controltype ? s.controltype : '.';
-            slots += s.controltype == 'C' ? static_cast<char>('0' + s.smarts) : '.';
+            slots += s.controltype == control_computer ? static_cast<char>('0' + s.smarts) : '.';
         }
         EXPECT_EQ(slots, c.slots) << c.lineup;
     }

@@ -69,7 +69,7 @@ class PadGame : public screens::Screens {
         std::filesystem::copy_file(screens::datadir() / "title.pcx", "title.pcx",
                                    std::filesystem::copy_options::overwrite_existing);
 
-        testprogram::resetprogram();
+        resetgame();
         probe = Probe{};
         headless::Options options;
         options.script = "keys.txt";
@@ -110,9 +110,9 @@ TEST_F(PadGame, KeyCaptureTakesPadKeysAndTheFileKeepsThem) {
     ASSERT_TRUE(drive({"Down", "Down", "Enter", "Pad2Left", "Pad2Right", "Pad2Down", "Pad2A",
                        "Pad2B", "Pad2X", "Pad2LB", "Pad2RB", "~300", "Esc"},
                       [] { defineplayer(0); }));
-    const int16_t want[8] = {0xB0, 0xB1, 0xB3, 0xB4, 0xB5, 0xB6, 0xB8, 0xB9};
+    const int16_t want[numactions] = {0xB0, 0xB1, 0xB3, 0xB4, 0xB5, 0xB6, 0xB8, 0xB9};
     ASSERT_NE(person[0], nullptr);
-    for (int i = 0; i < 8; i++) EXPECT_EQ(person[0]->pkey[i], want[i]) << i;
+    for (int i = 0; i < numactions; i++) EXPECT_EQ(person[0]->pkey[i], want[i]) << i;
     writeplayerconfig();
     EXPECT_NE(readfile("players.cfg").find("KEYS B0 B1 B3 B4 B5 B6 B8 B9\n"), std::string::npos);
 }

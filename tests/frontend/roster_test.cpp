@@ -32,7 +32,7 @@ class Roster : public ScratchDir {
 TEST_F(Roster, NewPlayerDefaults) {
     PLAYER *p = newplayer(2);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->controltype, 'H');
+    EXPECT_EQ(p->controltype, control_human);
     const int16_t keys[8] = {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F};
     EXPECT_EQ(std::memcmp(p->pkey, keys, sizeof keys), 0);
     EXPECT_EQ(p->computer_speed, 10);
@@ -57,9 +57,9 @@ TEST_F(Roster, SaveAndReadBack) {
     person[2] = newplayer(2);
     std::strcpy(person[0]->name, "Ann");
     std::strcpy(person[2]->name, "Robo 100%");
-    person[2]->controltype = 'C';
+    person[2]->controltype = control_computer;
     person[2]->computer_smarts = 7;
-    for (int i = 0; i < 8; i++) person[0]->pkey[i] = static_cast<int16_t>(0x60 + i);
+    for (int i = 0; i < numactions; i++) person[0]->pkey[i] = static_cast<int16_t>(0x60 + i);
     writeplayerconfig();
     std::string saved = readfile("players.cfg");
     EXPECT_EQ(saved,
@@ -72,9 +72,9 @@ TEST_F(Roster, SaveAndReadBack) {
     ASSERT_NE(person[2], nullptr);
     EXPECT_EQ(person[3], nullptr);
     EXPECT_STREQ(person[0]->name, "Ann");
-    EXPECT_EQ(person[0]->pkey[7], 0x67);
+    EXPECT_EQ(person[0]->pkey[act_antedote], 0x67);
     EXPECT_STREQ(person[2]->name, "Robo 100%");
-    EXPECT_EQ(person[2]->controltype, 'C');
+    EXPECT_EQ(person[2]->controltype, control_computer);
     EXPECT_EQ(person[2]->computer_smarts, 7);
     EXPECT_EQ(person[2]->computer_speed, 60);
     EXPECT_EQ(person[2]->computer_accuracy, 990);
@@ -96,8 +96,8 @@ TEST_F(Roster, HandEditedLines) {
     ASSERT_NE(person[3], nullptr);
     EXPECT_EQ(person[3]->computer_smarts, 0);
     EXPECT_STREQ(person[3]->name, "A name far longer t");
-    EXPECT_EQ(person[3]->pkey[0], 0x10);
-    EXPECT_EQ(person[3]->pkey[1], 0x49); // not a key code: left as it was
+    EXPECT_EQ(person[3]->pkey[act_left], 0x10);
+    EXPECT_EQ(person[3]->pkey[act_right], 0x49); // not a key code: left as it was
     ASSERT_NE(person[0], nullptr);
     EXPECT_STREQ(person[0]->name, "Last"); // no line end on the last line
     EXPECT_EQ(person[2], nullptr);

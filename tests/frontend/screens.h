@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/playgame.h"
 #include "engine/records.h"
 #include "frontend/config.h"
 #include "frontend/egg.h"
@@ -28,7 +29,6 @@
 #include "pc/machine.h"
 #include "pc/vga.h"
 #include "scratchdir.h"
-#include "support/program.h"
 
 namespace screens {
 

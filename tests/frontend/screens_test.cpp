@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "computer/computer.h"
+#include "engine/render.h"
 #include "frontend/roster.h"
 #include "io/screenfont.h"
 #include "kit/kit.h"
@@ -45,14 +46,14 @@ TEST_F(RosterScreen, EditorRowsAndActions) {
          [](PLAYER *p) {
              ASSERT_NE(p, nullptr);
              EXPECT_TRUE(defaultname(p)) << p->name;
-             EXPECT_EQ(p->controltype, 'H');
+             EXPECT_EQ(p->controltype, control_human);
          }},
         {"up from the name is done", {"Up", "Enter"}, [](PLAYER *p) { EXPECT_NE(p, nullptr); }},
         {"intelligence up to keys, then type",
          {"Down", "Down", "Down", "Up", "Up", "Enter", "Esc"},
          [](PLAYER *p) {
              ASSERT_NE(p, nullptr);
-             EXPECT_EQ(p->controltype, 'C');
+             EXPECT_EQ(p->controltype, control_computer);
              EXPECT_EQ(screenfont::read(150, 222, 23, 230), "Controltype:   Computer");
              EXPECT_EQ(screenfont::read(150, 242, 13, 224), "Key controls:");
          }},
@@ -102,8 +103,8 @@ TEST_F(RosterScreen, KeyCaptureTakesAnyKey) {
         {"Down", "Down", "Enter", "a", "Esc", "Space", "Enter", "1", "Right", "a", "KP5", "Esc"},
         [] { defineplayer(2); }));
     ASSERT_NE(person[2], nullptr);
-    const int16_t want[8] = {0x1E, 0x01, 0x39, 0x1C, 0x02, 0x64, 0x1E, 0x4C};
-    for (int i = 0; i < 8; i++) EXPECT_EQ(person[2]->pkey[i], want[i]) << i;
+    const int16_t want[numactions] = {0x1E, 0x01, 0x39, 0x1C, 0x02, 0x64, 0x1E, 0x4C};
+    for (int i = 0; i < numactions; i++) EXPECT_EQ(person[2]->pkey[i], want[i]) << i;
     EXPECT_EQ(screenfont::read(150, 242, 21, 230), "Key controls: Left: a");
     // The last Esc, read through the BIOS again, left the editor.
 }
@@ -140,8 +141,6 @@ class Menu : public Screens {
         Screens::SetUp();
         startgame();
     }
-    int left() const { return (maxx - 800) / 2; }
-    int top() const { return (maxy - 600) / 2; }
 };
 
 // Each key list ends on QUIT only when the arrow moved as it should; any
@@ -167,18 +166,18 @@ TEST_F(Menu, PumpkinEyesOnlyForTheWholeWord) {
     // Two capital Ps move the arrow down two entries; three ups reach QUIT.
     ASSERT_TRUE(drive({"+p", "+u", "+m", "+p", "+k", "+i", "+n", "+s", "Up", "Up", "Up", "Enter"},
                       mainmenu));
-    EXPECT_EQ(getpoint(left() + 650, top() + 487), 226);
-    EXPECT_EQ(getpoint(left() + 689, top() + 480), 226);
+    EXPECT_EQ(getpoint(screenleft() + 650, screentop() + 487), 226);
+    EXPECT_EQ(getpoint(screenleft() + 689, screentop() + 480), 226);
     // Pupils one pixel down per entry: QUIT is entry 5.
-    EXPECT_EQ(getpoint(left() + 636, top() + 486), 216);
-    EXPECT_EQ(getpoint(left() + 677, top() + 479), 216);
-    EXPECT_EQ(getpoint(left() + 636, top() + 483), 230);
+    EXPECT_EQ(getpoint(screenleft() + 636, screentop() + 486), 216);
+    EXPECT_EQ(getpoint(screenleft() + 677, screentop() + 479), 216);
+    EXPECT_EQ(getpoint(screenleft() + 636, screentop() + 483), 230);
 
     resetmenu();
     ASSERT_TRUE(
         drive({"+p", "+u", "+m", "+p", "x", "+k", "+i", "+n", "+s", "Up", "Up", "Up", "Enter"},
               mainmenu));
-    EXPECT_EQ(getpoint(left() + 650, top() + 487), title.pixels[eye]);
+    EXPECT_EQ(getpoint(screenleft() + 650, screentop() + 487), title.pixels[eye]);
 }
 
 // The dots start from row 135 and black out what they rise through.
@@ -300,15 +299,16 @@ class HiRes : public Menu {
 
 TEST_F(HiRes, TitleAndPagesCentredMenuInPlace) {
     ASSERT_EQ(maxx, 1023);
-    EXPECT_EQ(left(), 111);
-    EXPECT_EQ(top(), 83);
+    EXPECT_EQ(screenleft(), 111);
+    EXPECT_EQ(screentop(), 83);
     pcx::Image title = screens::readpcx("title.pcx");
     // Into the instructions and back, then quit.
     ASSERT_TRUE(
         drive({"Down", "Down", "Enter", "~300", "Space", "Up", "Up", "Up", "Enter"}, mainmenu));
     for (int y : {20, 60, 140})
         for (int x : {100, 400, 700})
-            EXPECT_EQ(getpoint(left() + x, top() + y), title.pixels[y * 800 + x]) << x << "," << y;
+            EXPECT_EQ(getpoint(screenleft() + x, screentop() + y), title.pixels[y * 800 + x])
+                << x << "," << y;
     // Menu entries at their 800 x 600 places, in colour 194.
     int menu = 0, shifted = 0;
     for (int y = 250; y < 250 + 18 * 6; y++)
@@ -324,14 +324,15 @@ TEST_F(HiRes, TitleAndPagesCentredMenuInPlace) {
     const RasterBlock *icon = shape[40];
     for (int j = 0; j < icon->height; j += 3)
         for (int i = 0; i < icon->width; i += 3)
-            EXPECT_EQ(getpoint(left() + 30 + i, top() + 284 + j), icon->data[j * icon->width + i]);
+            EXPECT_EQ(getpoint(screenleft() + 30 + i, screentop() + 284 + j),
+                      icon->data[j * icon->width + i]);
 
     // And on the about box: its background inside, the cleared menu box beside.
     resetmenu();
     EXPECT_FALSE(drive({"Up", "Up", "Enter"}, mainmenu));
-    EXPECT_EQ(getpoint(left() + 495, top() + 485), 43);
-    EXPECT_EQ(getpoint(left() + 515, top() + 485), 0);
-    EXPECT_EQ(getpoint(left() + 25, top() + 485), 0);
+    EXPECT_EQ(getpoint(screenleft() + 495, screentop() + 485), 43);
+    EXPECT_EQ(getpoint(screenleft() + 515, screentop() + 485), 0);
+    EXPECT_EQ(getpoint(screenleft() + 25, screentop() + 485), 0);
 }
 
 class Scores : public Menu {

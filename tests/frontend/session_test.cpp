@@ -174,7 +174,7 @@ class Session : public screens::Screens {
     // One run of the program; returns its exit code and keeps its text.
     int run(const std::string &keys, const Picture *list, std::size_t count) {
         writefile("keys.txt", keys);
-        testprogram::resetprogram();
+        resetgame();
         freescores();
         pictures = list;
         picturecount = count;

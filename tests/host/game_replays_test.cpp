@@ -18,7 +18,6 @@
 #include "pc/dosfile.h"
 #include "pc/machine.h"
 #include "pc/vga.h"
-#include "support/program.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ std::time_t hour_later() {
 
 // A run as the first of its process: the high scores read from disk again.
 void fresh_program() {
-    testprogram::resetprogram();
+    resetgame();
     scores = nullptr;
     ends.clear();
 }

@@ -12,7 +12,6 @@
 #include "gamefolder.h"
 #include "host/headless/run.h"
 #include "pc/machine.h"
-#include "support/program.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ void game_with_probes() {
 
 TEST(Pause, HoldsThePitUntilF1AndLetsEscEndTheRound) {
     GameFolder folder("tumblox_pause");
-    testprogram::resetprogram();
+    resetgame();
     std::ofstream("keys.txt") << "500 tap Space\n1500 tap Enter\n"
                                  "4000 tap F1\n6000 tap F1\n8000 tap F1\n"
                                  "9000 tap Esc\n13000 tap q\n";

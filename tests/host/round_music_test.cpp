@@ -14,10 +14,10 @@
 #include "audio/sb.h"
 #include "audio/wav.h"
 #include "engine/playgame.h"
+#include "frontend/config.h"
 #include "gamefolder.h"
 #include "host/headless/run.h"
 #include "sfx/sfx.h"
-#include "support/program.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ std::vector<double> loudness(const std::vector<int> &s) {
 
 // One headless run of the game in the current folder; its capture.
 std::vector<int> play(std::vector<const char *> args) {
-    testprogram::resetprogram();
+    resetgame();
     resetsounds();
     resetsb();
     resetwav();

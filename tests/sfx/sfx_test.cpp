@@ -1,4 +1,4 @@
-// The game's four sound calls on the card and on the speaker.
+// The game's sound calls on the card and on the speaker.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,7 +25,7 @@ class Sfx : public ::testing::Test {
         seedrandom(99);
         sample_rate = 22000;
         soundon = 1;
-        soundtype = 1;
+        soundtype = sound_blaster;
         setsounds();
     }
     void TearDown() override { resetsounds(); }
@@ -70,15 +70,34 @@ TEST_F(Sfx, SoundOffOrNoSoundPlaysNothing) {
     sticksound(0);
     menuclicksound(350);
     pcsound(1000);
+    for (int16_t type : {sound_blaster, sound_speaker}) {
+        soundtype = type;
+        playeffect(3, 100, 100, 1000);
+    }
     EXPECT_TRUE(playlist().empty());
     EXPECT_EQ(speakerhz(), 0);
 
     soundon = 1;
-    soundtype = 0;
+    soundtype = sound_none;
     sticksound(0);
     menuclicksound(350);
+    playeffect(3, 100, 100, 1000);
     EXPECT_TRUE(playlist().empty());
     EXPECT_EQ(speakerhz(), 0);
+}
+
+// The sample with its volume and pitch on the card, the tone on the
+// speaker, never both.
+TEST_F(Sfx, AnEffectPlaysOnTheDeviceInUse) {
+    playeffect(5, 120, 200, 4500);
+    EXPECT_EQ(playlist(), (std::vector<HeardEffect>{{5, 38, 256}}));
+    EXPECT_EQ(speakerhz(), 0);
+
+    initwav();
+    soundtype = sound_speaker;
+    playeffect(5, 120, 200, 4500);
+    EXPECT_TRUE(playlist().empty());
+    EXPECT_NEAR(speakerhz(), tonehz(4500), 4.5);
 }
 
 TEST_F(Sfx, EachSlotLocksAtItsOwnPitchWithVaryingLoudness) {
@@ -98,7 +117,7 @@ TEST_F(Sfx, EachSlotLocksAtItsOwnPitchWithVaryingLoudness) {
     EXPECT_EQ(*std::min_element(volumes.begin(), volumes.end()), 20 * 32 / 100);
     EXPECT_EQ(*std::max_element(volumes.begin(), volumes.end()), 79 * 32 / 100);
 
-    soundtype = 2;
+    soundtype = sound_speaker;
     for (int p = 0; p < 4; p++) {
         sticksound(p);
         EXPECT_NEAR(speakerhz(), tonehz(200 + 5 * p), 0.2) << p;
@@ -106,7 +125,7 @@ TEST_F(Sfx, EachSlotLocksAtItsOwnPitchWithVaryingLoudness) {
 }
 
 TEST_F(Sfx, MenuClickOnTheSpeakerIsATenMillisecondTone) {
-    soundtype = 2;
+    soundtype = sound_speaker;
     InitTimerFunctions();
     for (int on : {1, 0}) {
         soundon = static_cast<int16_t>(on);
@@ -120,7 +139,7 @@ TEST_F(Sfx, MenuClickOnTheSpeakerIsATenMillisecondTone) {
     pcsound(4500);
     EXPECT_NEAR(speakerhz(), tonehz(4500), 4.5);
 
-    soundtype = 1;
+    soundtype = sound_blaster;
     menuclicksound(550);
     EXPECT_EQ(playlist(), (std::vector<HeardEffect>{{10, 16, 704}}));
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/render.h"
 #include "kit/kit.h"
 #include "pit.h"
 #include "specials/animations.h"
@@ -23,7 +24,6 @@ class DrawingTest : public PitTest {
         return v;
     }
     static bool inrange(int c, int first) { return c >= first && c < first + 16; }
-    int panely(PLAYER &p) { return p.gridy + grid_height * p.bh; }
 };
 
 // The two sweep pictures slide in from both edges of the cleared rows,
@@ -101,26 +101,26 @@ TEST_F(DrawingTest, AfflictionIconsStandInTheVictimsStrip) {
     for (const auto &c : cases) {
         activatespecial(c[0], &a);
         finishanimation(&b);
-        EXPECT_EQ(getpoint(b.gridx + c[1], panely(b) + 150), 40 + c[0]) << specialname[c[0]];
-        EXPECT_EQ(getpoint(b.gridx + c[1] + 18, panely(b) + 168), 40 + c[0]);
+        EXPECT_EQ(getpoint(b.gridx + c[1], panely(&b) + 150), 40 + c[0]) << specialname[c[0]];
+        EXPECT_EQ(getpoint(b.gridx + c[1] + 18, panely(&b) + 168), 40 + c[0]);
     }
 }
 
 TEST_F(DrawingTest, AntidoteIconsStopAtFive) {
     for (int k = 1; k <= 6; k++) activatespecial(13, &a);
     int icons = 0;
-    for (int y = panely(a) + 80; y < panely(a) + 120; y++) {
+    for (int y = panely(&a) + 80; y < panely(&a) + 120; y++) {
         for (int x = a.gridx; x < a.gridx + 250; x++) icons += getpoint(x, y) == 53;
     }
     EXPECT_EQ(icons, 5 * 19 * 19);
-    EXPECT_EQ(getpoint(a.gridx + 90, panely(a) + 90), 53);
-    EXPECT_EQ(getpoint(a.gridx + 170 + 18, panely(a) + 90 + 18), 53);
+    EXPECT_EQ(getpoint(a.gridx + 90, panely(&a) + 90), 53);
+    EXPECT_EQ(getpoint(a.gridx + 170 + 18, panely(&a) + 90 + 18), 53);
 }
 
 TEST_F(DrawingTest, ZamOMaticBarFillsItsWell) {
     a.enemy = &b;
     activatespecial(7, &a);
-    const int y = panely(a) + 122;
+    const int y = panely(&a) + 122;
     EXPECT_NE(getpoint(a.gridx + 91, y), 47);
     for (int x = 92; x <= 186; x++) EXPECT_EQ(getpoint(a.gridx + x, y), 47) << x;
     EXPECT_EQ(getpoint(a.gridx + 186, y + 18), 47);

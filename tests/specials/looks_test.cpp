@@ -77,7 +77,7 @@ class LooksTest : public PitTest {
         for (int i = 0; i < 220; i++) {
             if (b.spot[i]) drawblock(i % 10, i / 10, &b);
         }
-        if (b.afflicted & 0x40) drawgrid(&b);
+        if (b.afflicted & afflict_psycho) drawgrid(&b);
         const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tumblox-looks";
         std::filesystem::create_directories(dir);
         const std::string file = (dir / (name + ".pcx")).string();

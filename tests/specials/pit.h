@@ -63,7 +63,7 @@ inline void makeplayer(PLAYER &p, int slot) {
     std::memset(&p, 0, sizeof p);
     std::memset(p.dummtdata, outside, sizeof p.dummtdata);
     std::memset(p.spot, outside, sizeof p.spot);
-    std::memset(p.spot, 0, grid_width * grid_height);
+    std::memset(p.spot, 0, static_cast<size_t>(cellcount()));
     p.gridx = static_cast<int16_t>(10 + slot * 200);
     p.gridy = 10;
     p.bw = 19;
@@ -71,7 +71,7 @@ inline void makeplayer(PLAYER &p, int slot) {
     p.active.type = 255;
     p.buffer.type = 255;
     p.alive = 1;
-    p.controltype = 'H';
+    p.controltype = control_human;
     p.countmaster = 70;
     p.countrate = 70;
     p.special_lifetime = 1200;
@@ -117,7 +117,7 @@ inline bool outsideuntouched(const PLAYER &p) {
     for (uint8_t b : p.dummtdata) {
         if (b != outside) return false;
     }
-    for (int i = grid_width * grid_height; i < 250; i++) {
+    for (int i = cellcount(); i < 250; i++) {
         if (p.spot[i] != outside) return false;
     }
     return true;
@@ -140,7 +140,7 @@ class PitTest : public ::testing::Test {
         ASSERT_EQ(res800(), 1);
         resetrecords();
         seedrandom(1234);
-        soundtype = 1;
+        soundtype = sound_blaster;
         makeplayer(a, 0);
         makeplayer(b, 1);
     }

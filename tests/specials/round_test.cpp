@@ -44,7 +44,7 @@ class RoundTest : public PitTest {
         a.enemy = &b;
         b.enemy = &a;
         b.special_probability = 30000; // the victim seeds nothing of its own
-        for (int k = 0; k < 8; k++) {
+        for (int k = 0; k < numactions; k++) {
             a.pkey[k] = static_cast<int16_t>(16 + k);
             b.pkey[k] = static_cast<int16_t>(30 + k);
         }
@@ -76,8 +76,8 @@ class RoundTest : public PitTest {
     // into the well; frames run until it has locked.
     void dropintowell() {
         const int32_t rows = a.rows;
-        charbuffer[a.pkey[0]] = 8;
-        charbuffer[a.pkey[3]] = 1;
+        charbuffer[a.pkey[act_left]] = 8;
+        charbuffer[a.pkey[act_drop]] = 1;
         for (int frame = 0; frame < 100 && a.rows == rows; frame++) ASSERT_GT(gamesegment(), 0);
         ASSERT_EQ(a.rows, rows + 3);
         std::fill(charbuffer, charbuffer + 256, 0);
@@ -117,17 +117,17 @@ TEST_F(RoundTest, EverySpecialFiresThroughARowClear) {
          [](const Pits &t) {
              return blocks(t.b) == 28 && std::memcmp(t.b.spot, t.old.spot, 220) != 0;
          }},
-        {5, victimbit(0x10)},
+        {5, victimbit(afflict_crazyivan)},
         {6, [](const Pits &t) { return blocks(t.a) == 28 && blocks(t.b) == 1; }},
         {7, [](const Pits &t) { return t.a.timer[0] > 280; }},
         {8, [](const Pits &t) { return blocksin(t.b, 15) == 7 && blocksin(t.b, 21) == 1; }},
-        {9, victimbit(0x01)},
-        {10, victimbit(0x04)},
-        {11, victimbit(0x08)},
+        {9, victimbit(afflict_freezedried)},
+        {10, victimbit(afflict_blindness)},
+        {11, victimbit(afflict_nohints)},
         {12, [](const Pits &t) { return t.b.background < numbackgrounds; }},
         {13, [](const Pits &t) { return t.a.antedotes == 1; }},
         {14, [](const Pits &t) { return blocksin(t.b, 14) == 9 && blocksin(t.b, 15) == 9; }},
-        {15, victimbit(0x02)},
+        {15, victimbit(afflict_transparency)},
         {16, [](const Pits &t) { return blocks(t.a) == 0; }},
         {17,
          [](const Pits &t) {
@@ -161,12 +161,12 @@ TEST_F(RoundTest, EverySpecialFiresThroughARowClear) {
 }
 
 TEST_F(RoundTest, AnAntidoteLiftsAComputerVictimsAfflictions) {
-    b.controltype = 'C';
+    b.controltype = control_computer;
     b.accstore = 1000;
     for (int special : {9, 10, 19}) activatespecial(special, &a);
     EXPECT_EQ(b.computer_accuracy, 855);
     activatespecial(13, &b);
-    charbuffer[b.pkey[7]] = 1;
+    charbuffer[b.pkey[act_antedote]] = 1;
     gamesegment();
     EXPECT_EQ(b.computer_accuracy, 1000);
     EXPECT_EQ(b.afflicted, 0u);
@@ -182,8 +182,8 @@ TEST_F(RoundTest, FourRowBonusLeavesTheLiveSpecialCounting) {
     at(a, 5, 10) = 40 + 3; // a live special above the cleared rows
     at(a, 5, 11) = 4;
     a.special_probability = 5000;
-    charbuffer[a.pkey[0]] = 8;
-    charbuffer[a.pkey[3]] = 1;
+    charbuffer[a.pkey[act_left]] = 8;
+    charbuffer[a.pkey[act_drop]] = 1;
     const int32_t rows = a.rows;
     for (int frame = 0; frame < 100 && a.rows == rows; frame++) {
         a.special_counter = 601; // 600 of 1200 left after this frame's countdown

@@ -64,11 +64,11 @@ TEST_F(SpecialSounds, EachSpecialOnTheCardAndTheSpeaker) {
         {19, {played(1, 100, 160)}, 400},                                        // Psycho
     };
     for (const Case &c : cases) {
-        soundtype = 1;
+        soundtype = sound_blaster;
         fire(c.special);
         EXPECT_EQ(playlist(), c.card) << "special " << c.special;
         EXPECT_EQ(speakerhz(), 0) << "special " << c.special;
-        soundtype = 2;
+        soundtype = sound_speaker;
         fire(c.special);
         EXPECT_TRUE(playlist().empty()) << "special " << c.special;
         EXPECT_NEAR(speakerhz(), tonehz(c.hz), c.hz / 1000.0) << "special " << c.special;
@@ -110,8 +110,8 @@ TEST_F(SpecialSounds, AnimationsSoundAtEachStep) {
          [](int i) { return 6000 - 500 * i; }},
     };
     for (const Case &c : cases) {
-        for (int type : {1, 2}) {
-            soundtype = static_cast<int16_t>(type);
+        for (int16_t type : {sound_blaster, sound_speaker}) {
+            soundtype = type;
             makeplayer(a, 0);
             start(a, c.animation, c.d0, c.d1);
             a.ganimdata[9] = static_cast<int16_t>(c.d9);
@@ -124,7 +124,7 @@ TEST_F(SpecialSounds, AnimationsSoundAtEachStep) {
                 if (int hz = static_cast<int>(speakerhz() + 0.5)) run.speaker.push_back(hz);
             }
             ASSERT_EQ(a.gridanimation, nullptr) << c.name;
-            if (type == 1) {
+            if (type == sound_blaster) {
                 if (!c.card) continue;
                 ASSERT_FALSE(run.card.empty()) << c.name;
                 for (size_t i = 0; i < run.card.size(); i++)

@@ -62,17 +62,20 @@ TEST_F(FiringTest, BonusFiringScalesByTheLiveSpecialsRemainingLife) {
 TEST_F(FiringTest, AfflictionsCostAccuracyOncePerKind) {
     struct Step {
         int special;
-        uint32_t afflicted;
+        uint32_t bit; // the affliction it adds
         int accuracy;
     };
     const Step steps[] = {
-        {9, 0x01, 949},  {10, 0x05, 901}, {19, 0x45, 855}, {10, 0x45, 855},
-        {18, 0x65, 855}, {5, 0x75, 812},  {11, 0x7D, 771}, {15, 0x7F, 732},
+        {9, afflict_freezedried, 949}, {10, afflict_blindness, 901},    {19, afflict_psycho, 855},
+        {10, afflict_blindness, 855},  {18, afflict_zeevirus, 855},     {5, afflict_crazyivan, 812},
+        {11, afflict_nohints, 771},    {15, afflict_transparency, 732},
     };
-    b.controltype = 'C';
+    b.controltype = control_computer;
+    uint32_t afflicted = 0;
     for (const Step &s : steps) {
         activatespecial(s.special, &a);
-        EXPECT_EQ(b.afflicted, s.afflicted) << specialname[s.special];
+        afflicted |= s.bit;
+        EXPECT_EQ(b.afflicted, afflicted) << specialname[s.special];
         EXPECT_EQ(b.computer_accuracy, s.accuracy) << specialname[s.special];
     }
     EXPECT_EQ(a.afflicted, 0u);
@@ -94,7 +97,7 @@ TEST_F(FiringTest, SwitchScreensSwapsPitsAndLiveSpecials) {
     b.special_counter = 777;
     at(b, 9, 21) = 40 + 11;
     at(b, 0, 20) = 5;
-    a.afflicted = 0x04;
+    a.afflicted = afflict_blindness;
     b.antedotes = 3;
     b.timer[0] = 100;
     b.ganimdata[9] = 2;
@@ -108,7 +111,7 @@ TEST_F(FiringTest, SwitchScreensSwapsPitsAndLiveSpecials) {
     EXPECT_EQ(std::memcmp(b.spot, olda.spot, 220), 0);
     EXPECT_EQ(a.special_counter, 777);
     EXPECT_EQ(b.special_counter, 0);
-    EXPECT_EQ(a.afflicted, 0x04u);
+    EXPECT_EQ(a.afflicted, afflict_blindness);
     EXPECT_EQ(b.antedotes, 3);
     EXPECT_EQ(b.timer[0], 100);
     for (PLAYER *p : {&a, &b}) {

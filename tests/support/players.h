@@ -72,7 +72,7 @@ inline void resetengine(uint32_t seed = 1) {
     res800();
     stressmode = 1;
     highscoreson = 0;
-    soundtype = 2;
+    soundtype = sound_speaker;
     numtunes = 0;
     musicon = 1;
     soundon = 1;
@@ -84,7 +84,7 @@ inline int keyof(int slot, int control) {
 }
 
 // A player in `slot` as a new player is created, reset for a round.
-inline PLAYER *addplayer(int slot, char controltype = 'H') {
+inline PLAYER *addplayer(int slot, char controltype = control_human) {
     PLAYER *p = &table[slot];
     *p = PLAYER{};
     p->gridx = static_cast<int16_t>(5 + 200 * slot);
@@ -92,7 +92,7 @@ inline PLAYER *addplayer(int slot, char controltype = 'H') {
     p->bw = block_width;
     p->bh = block_height;
     std::snprintf(p->name, sizeof p->name, "Player %d", slot + 1);
-    for (int j = 0; j < 8; j++) p->pkey[j] = static_cast<int16_t>(keyof(slot, j));
+    for (int j = 0; j < numactions; j++) p->pkey[j] = static_cast<int16_t>(keyof(slot, j));
     p->controltype = controltype;
     p->special_probability = maxtime_to_special;
     p->special_lifetime = static_cast<uint16_t>(special_lifetime);
@@ -103,7 +103,7 @@ inline PLAYER *addplayer(int slot, char controltype = 'H') {
     return p;
 }
 
-// Players in the given slots ('H' or 'C' each), then a round started as
+// Players in the given slots (control_human or control_computer each), then a round started as
 // the round driver starts it.
 inline void setupround(std::initializer_list<std::pair<int, char>> slots) {
     for (auto [slot, type] : slots) addplayer(slot, type);
