@@ -13,21 +13,9 @@ probe=$(realpath "$2")
 presses=${3:-60}
 shift $(($# < 3 ? $# : 3))
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=../scripts/xvfb.sh
 source "$(dirname "$0")/../scripts/xvfb.sh"
-start_xvfb "$work" || exit 1
-export SDL_AUDIODRIVER=dummy
+window_session
 
 mkdir "$work/game"
 cp -r "$(dirname "$tumblox")"/. "$work/game/"

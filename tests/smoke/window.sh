@@ -9,24 +9,6 @@ set -uo pipefail
 tumblox=$(realpath "$1")
 xprobe=$(realpath "$2")
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/deps test installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 fail() {
   echo "FAIL: $*"
   echo "--- program output:"
@@ -36,11 +18,7 @@ fail() {
 
 # shellcheck source=../../scripts/xvfb.sh
 source "$(dirname "$0")/../../scripts/xvfb.sh"
-if ! start_xvfb "$work"; then
-  echo "SKIP: Xvfb did not start"
-  exit 77
-fi
-export SDL_AUDIODRIVER=dummy
+window_session
 
 # The game folder, copied: the program writes its files beside itself.
 mkdir "$work/game"

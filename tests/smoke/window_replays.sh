@@ -7,22 +7,6 @@
 # Exits 77 (skipped) when no X server can be started.
 set -uo pipefail
 game=$(dirname "$(realpath "$1")")
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/deps test installs it)"
-    exit 77
-  fi
-done
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   cat "$work/out.txt" 2>/dev/null
@@ -30,11 +14,8 @@ fail() {
 }
 # shellcheck source=../../scripts/xvfb.sh
 source "$(dirname "$0")/../../scripts/xvfb.sh"
-if ! start_xvfb "$work"; then
-  echo "SKIP: Xvfb did not start"
-  exit 77
-fi
-export SDL_AUDIODRIVER=dummy TMPDIR="$work/tmp"
+window_session
+export TMPDIR="$work/tmp"
 mkdir "$work/tmp"
 cp -r "$game" "$work/game"
 echo "NUMROUNDS 1" >>"$work/game/tumblox.cfg"
