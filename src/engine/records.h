@@ -14,17 +14,24 @@ struct PIECE {
     uint8_t visible;
 };
 
+// A computer player's working record (PLAYER::brain).
 struct THINK {
-    uint8_t grid[250];
-    PIECE holdpiece;
-    int16_t exx, exy;
-    int16_t phase;
+    uint8_t grid[250]; // scratch copy of the pit, rebuilt for every placement tried
+    PIECE holdpiece;   // (unused by the computer player)
+    int16_t exx, exy;  // (unused)
+    int16_t phase;     // 0 a new search is due, 1 searching, 3 the plan is complete
+    // Every ticksperturn frames (thinktick counts them down) up to
+    // thinksperturn placements are tried; turnthink is unused.
     int16_t ticksperturn, thinksperturn, thinktick, turnthink;
-    int16_t rowscleared;
-    int16_t gx, grot;
-    int16_t empties;
+    int16_t rowscleared; // full rows the best placement makes
+    int16_t gx, grot;    // the placement being tried: target px, left rotations
+    int16_t empties;     // (unused)
+    // The best placement so far: its px, left rotations and lowest row
+    // (-1000 while there is none).
     int16_t bestmovex, bestmoverot, bestmovelow;
-    int16_t movespecial;
+    int16_t movespecial; // the special (40..61) in its last full row, 0 for none
+    // Its score (-1000: none yet); cscore, the plan's score as last
+    // confirmed in position; cxscore is unused.
     double bestmovescore, cscore, cxscore;
 };
 
@@ -57,52 +64,58 @@ inline constexpr char control_computer = 'C';
 inline constexpr char control_human = 'H';
 
 struct PLAYER {
-    uint8_t dummtdata[50];
-    uint8_t spot[250];
-    int16_t gridx, gridy;
-    int16_t bw, bh;
-    int16_t plaindraw;
-    int16_t background;
+    uint8_t dummtdata[50]; // five hidden rows ahead of spot; byte 5: the round's high-score rank
+    uint8_t spot[250];     // the pit, row by row (cellcount() cells)
+    int16_t gridx, gridy;  // screen pixel of the pit's top-left cell
+    int16_t bw, bh;        // block size in pixels
+    int16_t plaindraw;     // (set, never read)
+    int16_t background;    // the pit's tile set in bgrnd, chosen each round
     char name[20];
-    int16_t scoreblock[10];
-    int32_t lastscore;
-    int16_t tainted;
-    int32_t rows;
-    int32_t tscore;
+    int16_t scoreblock[10]; // the round's score, kept obscured (score.h)
+    int32_t lastscore;      // the score's tamper check
+    int16_t tainted;        // 1 once the check failed: no high score
+    int32_t rows;           // rows cleared this round
+    int32_t tscore;         // score and rows over the game's rounds
     int32_t trows;
-    int16_t wins;
+    int16_t wins; // rounds won in this game
     int16_t pkey[numactions];
+    // A computer player's own keys while a game runs; pkey then holds codes
+    // from 120 up that no keyboard sends.
     int16_t storekey[numactions];
-    int16_t alive;
-    int16_t win;
-    PIECE active;
-    PIECE buffer;
-    int16_t px, py;
-    int16_t count;
-    int16_t countmaster;
-    int16_t countrate;
-    int16_t special_probability;
-    uint16_t special_lifetime;
-    uint16_t special_counter;
-    int16_t fallstart;
-    uint32_t afflicted;
-    int16_t antedotes;
-    uint16_t specialgrid[60];
-    int16_t timer[5];
-    GRIDANIMATION gridanimation;
-    int16_t ganimdata[10];
-    PLAYER *enemy;
+    int16_t alive;               // still in the round
+    int16_t win;                 // the only one left alive
+    PIECE active;                // the falling piece (type 255: none)
+    PIECE buffer;                // the next piece
+    int16_t px, py;              // the falling piece's cell
+    int16_t count;               // frames to the next step down
+    int16_t countmaster;         // the player's gravity period in frames
+    int16_t countrate;           // the period count restarts at: countmaster, or 1 while dropping
+    int16_t special_probability; // frames to the next try at seeding a special
+    uint16_t special_lifetime;   // frames a seeded special lives
+    uint16_t special_counter;    // frames left to the live special, 0 for none
+    int16_t fallstart;           // py when drop was pressed; grid_height while not dropping
+    uint32_t afflicted;          // afflict_* bits in force
+    int16_t antedotes;           // antidotes held
+    uint16_t specialgrid[60];    // specials left to seed, from the global template each round
+    int16_t timer[5];            // affliction timers; timer[0] the ZAM-O-Matic bar
+    GRIDANIMATION gridanimation; // the pit animation under way, or null
+    int16_t ganimdata[10];       // its parameters and state
+    PLAYER *enemy;               // the victim, or null
     THINK brain;
-    char controltype;
-    int32_t computer_counter;
-    int16_t computer_speed;
-    int16_t computer_accuracy;
-    int16_t accstore;
-    int16_t computer_smarts;
-    int16_t computer_translation;
-    int16_t computer_rotations;
-    int16_t computer_droptime;
+    char controltype;             // control_computer or control_human
+    int32_t computer_counter;     // the key clock: -1 at round start, then down one a frame
+    int16_t computer_speed;       // key presses per 600 frames
+    int16_t computer_accuracy;    // 0..1000, lowered by afflictions
+    int16_t accstore;             // the round's own accuracy, restored by an antidote
+    int16_t computer_smarts;      // skill level 0..9
+    int16_t computer_translation; // the plan's target px
+    int16_t computer_rotations;   // rotate-left presses still to make
+    int16_t computer_droptime;    // key ticks to wait in place before drop; 10000 while searching
+    // 0 while moving; 1 once the key clock finds the piece in place with no
+    // rotation left; 2 once thinking has taken that in.
     int16_t computer_inposition;
+    // 0; 1 when the chosen move will clear a row holding a special; 2 once
+    // the lock really cleared rows, so the next search picks a new victim.
     int16_t computer_justhosed;
 };
 
