@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/playgame.h"
-#include "host/headless/sound_setup.h"
+#include "host/common/sound_setup.h"
 #include "host/sdl/window.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -73,7 +73,7 @@ void stop() {
 template <typename During> uint64_t run_game(int seconds, During during) {
     sdl::VideoSystem video;
     pc::reset();
-    headless::set_up_sound(pc::SoundCard{}, nullptr);
+    common::set_up_sound(pc::SoundCard{}, nullptr);
     pc::set_calendar(1);
     sdl::Host host(sdl::WindowOptions{});
     Clock::time_point start = Clock::now();

@@ -11,11 +11,11 @@
 #include "frontend/match.h"
 #include "frontend/release.h"
 #include "frontend/tune.h"
-#include "host/headless/folders.h"
-#include "host/headless/game_replays.h"
-#include "host/headless/replay.h"
+#include "host/common/folders.h"
+#include "host/common/game_replays.h"
+#include "host/common/replay.h"
+#include "host/common/stop_signal.h"
 #include "host/headless/run.h"
-#include "host/headless/stop_signal.h"
 #include "pc/dosfile.h"
 #include "pc/tempnames.h"
 #ifdef TUMBLOX_HAVE_SDL
@@ -49,19 +49,19 @@ struct ReplayFolder {
 
 // Plays a replay with its own files over the user's and the game's, so
 // those stay as they are: in the window at its pace, headless until its end.
-int play_replay(const headless::Options &o, const headless::Folders &folders) {
+int play_replay(const headless::Options &o, const common::Folders &folders) {
     std::string text;
-    if (std::string error = headless::read_file(o.replay, headless::max_replay_bytes, text);
+    if (std::string error = headless::read_file(o.replay, common::max_replay_bytes, text);
         !error.empty()) {
         std::fprintf(stderr, "tumblox: %s\n", error.c_str());
         return 2;
     }
-    headless::Replay replay = headless::parse_replay(text);
+    common::Replay replay = common::parse_replay(text);
     if (!replay.script.error.empty()) {
         std::fprintf(stderr, "tumblox: %s: %s\n", o.replay.c_str(), replay.script.error.c_str());
         return 2;
     }
-    const ReplayFolder folder{headless::lay_out_replay(replay, folders.home, folders.data)};
+    const ReplayFolder folder{common::lay_out_replay(replay, folders.home, folders.data)};
     if (folder.path.empty()) {
         std::fprintf(stderr, "tumblox: no room for the replay's files\n");
         return 1;
@@ -89,7 +89,7 @@ int play_replay(const headless::Options &o, const headless::Folders &folders) {
 }
 
 #ifdef TUMBLOX_HAVE_SDL
-headless::GameReplays *window_games = nullptr;
+common::GameReplays *window_games = nullptr;
 
 std::time_t time_of_day() {
     return std::time(nullptr);
@@ -99,8 +99,8 @@ std::time_t time_of_day() {
 int play_in_window(const headless::Options &o, const std::string &home) {
     const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
     const pc::KeyRepeat keyboard = o.keyboard.value_or(pc::KeyRepeat::Game);
-    headless::GameReplays games(headless::start_replay(seed, o.nosound, o.nomusic, keyboard), home,
-                                time_of_day);
+    common::GameReplays games(common::start_replay(seed, o.nosound, o.nomusic, keyboard), home,
+                              time_of_day);
     window_games = &games;
     gamestarts = [] { window_games->game_started(); };
     gameends = [] { window_games->game_ended(); };
@@ -128,7 +128,7 @@ int play_tune(const headless::Options &o) {
 }
 
 int tumblox(int argc, char **argv) {
-    headless::catch_stop_signals();
+    common::catch_stop_signals();
     headless::Parsed parsed = headless::parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tumblox: %s\n%s", parsed.error.c_str(), headless::usage);
@@ -142,14 +142,14 @@ int tumblox(int argc, char **argv) {
         std::printf("tumblox %s (Gadwick's Tumblox %s)\n", release_version, game_version);
         return 0;
     }
-    const headless::Folders folders =
-        headless::choose_folders({headless::program_dir(), parsed.options.home, parsed.options.data,
-                                  std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
+    const common::Folders folders =
+        common::choose_folders({common::program_dir(), parsed.options.home, parsed.options.data,
+                                std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
     pc::set_dosfolders({folders.home, folders.data});
     // What runs killed mid-way left: save temporaries, replay folders.
     removeorphans(folders.home, savetemp_prefix);
     removeorphans(folders.home + (folders.home.empty() ? "" : "/") + "replays", savetemp_prefix);
-    headless::remove_orphan_replays();
+    common::remove_orphan_replays();
     setcommandsound(parsed.options.nosound, parsed.options.nomusic);
     if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders);
     if (!parsed.options.match.empty()) {

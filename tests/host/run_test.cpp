@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/script.h"
 #include "host/headless/run.h"
-#include "host/headless/script.h"
 #include "kit/pcx.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -169,9 +169,9 @@ TEST(Run, UnreadableOrBadScriptIsRefused) {
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
     o.script = "/dev/zero"; // endless
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
-    o.script = write_temp("long.txt", std::string(headless::max_script_bytes + 1, '\n'));
+    o.script = write_temp("long.txt", std::string(common::max_script_bytes + 1, '\n'));
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
-    o.script = write_temp("longest.txt", std::string(headless::max_script_bytes, '\n'));
+    o.script = write_temp("longest.txt", std::string(common::max_script_bytes, '\n'));
     EXPECT_EQ(headless::run(o, draw_and_return), 0);
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/sound_setup.h"
 #include "host/headless/headless.h"
 #include "host/headless/run.h"
-#include "host/headless/sound_setup.h"
 #include "host/headless/wav.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -29,13 +29,13 @@ TEST(SoundSetup, CardNames) {
         {"sbpro", true, 0x302}, {"sb16", true, 0x405}, {"", true, 0x405},
     };
     for (const Case &c : cases) {
-        std::optional<pc::SoundCard> card = headless::sound_card_named(c.name);
+        std::optional<pc::SoundCard> card = common::sound_card_named(c.name);
         ASSERT_TRUE(card) << c.name;
         EXPECT_EQ(card->present, c.present) << c.name;
         EXPECT_EQ(card->dsp_version, c.version) << c.name;
     }
-    EXPECT_FALSE(headless::sound_card_named("sb32"));
-    EXPECT_FALSE(headless::sound_card_named("SB16"));
+    EXPECT_FALSE(common::sound_card_named("sb32"));
+    EXPECT_FALSE(common::sound_card_named("SB16"));
 }
 
 TEST(SoundSetup, ResourcesFromBlaster) {
@@ -54,7 +54,7 @@ TEST(SoundSetup, ResourcesFromBlaster) {
         {"", 0x220, 5, 1},
     };
     for (const Case &c : cases) {
-        pc::SoundCard card = headless::card_from_blaster(c.blaster, pc::SoundCard{});
+        pc::SoundCard card = common::card_from_blaster(c.blaster, pc::SoundCard{});
         EXPECT_EQ(card.port, c.port) << c.blaster;
         EXPECT_EQ(card.irq, c.irq) << c.blaster;
         EXPECT_EQ(card.dma, c.dma) << c.blaster;

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "host/common/replay.h"
+#include "host/common/sound_setup.h"
+#include "host/common/stop_signal.h"
 #include "host/headless/headless.h"
-#include "host/headless/replay.h"
-#include "host/headless/sound_setup.h"
-#include "host/headless/stop_signal.h"
 #include "host/headless/wav.h"
 #include "kit/pcx.h"
 #include "pc/audio.h"
@@ -197,7 +197,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
         } else if (arg == "--rounds") {
             o.rounds = static_cast<int>(number_option(arg, value, 1, 32767, p.error));
         } else if (arg == "--sound-card") {
-            std::optional<pc::SoundCard> card = sound_card_named(value);
+            std::optional<pc::SoundCard> card = common::sound_card_named(value);
             if (card)
                 o.sound_card = *card;
             else
@@ -235,14 +235,15 @@ Parsed parse_command_line(int argc, const char *const *argv) {
 }
 
 int run(const Options &options, void (*program)(), void (*shutdown)()) {
-    Script script;
+    common::Script script;
     if (!options.script.empty()) {
         std::string text;
-        if (std::string error = read_file(options.script, max_script_bytes, text); !error.empty()) {
+        if (std::string error = read_file(options.script, common::max_script_bytes, text);
+            !error.empty()) {
             std::fprintf(stderr, "tumblox: %s\n", error.c_str());
             return 2;
         }
-        script = parse_script(text);
+        script = common::parse_script(text);
         if (!script.error.empty()) {
             std::fprintf(stderr, "tumblox: %s: %s\n", options.script.c_str(), script.error.c_str());
             return 2;
@@ -251,29 +252,30 @@ int run(const Options &options, void (*program)(), void (*shutdown)()) {
     return run(options, std::move(script), program, shutdown);
 }
 
-int run(const Options &options, Script script, void (*program)(), void (*shutdown)()) {
+int run(const Options &options, common::Script script, void (*program)(), void (*shutdown)()) {
 
     // A match runs unattended: the key waits of its start-up (the greeting,
     // the notice of disabled high scores) are answered at once.
     if (!options.match.empty()) {
-        Script startup = parse_script("0 tap enter\n100 tap enter\n");
+        common::Script startup = common::parse_script("0 tap enter\n100 tap enter\n");
         script.events.insert(script.events.begin(), startup.events.begin(), startup.events.end());
-        std::stable_sort(script.events.begin(), script.events.end(),
-                         [](const KeyEvent &a, const KeyEvent &b) { return a.ms < b.ms; });
+        std::stable_sort(
+            script.events.begin(), script.events.end(),
+            [](const common::KeyEvent &a, const common::KeyEvent &b) { return a.ms < b.ms; });
     }
 
     pc::reset();
-    set_up_sound(options.sound_card, std::getenv("BLASTER"));
+    common::set_up_sound(options.sound_card, std::getenv("BLASTER"));
     const uint32_t seed = options.seed.value_or(pc::calendar_start);
     pc::set_calendar(seed);
     double last_key =
         script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
     pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
-    Replay record;
+    common::Replay record;
     if (!options.record.empty()) {
-        record = start_replay(seed, options.nosound, options.nomusic,
-                              options.keyboard.value_or(pc::KeyRepeat::Pc));
+        record = common::start_replay(seed, options.nosound, options.nomusic,
+                                      options.keyboard.value_or(pc::KeyRepeat::Pc));
         record.script.events = script.events;
     }
     Host host(std::move(script), options.wav.empty() ? 0 : wav_max_samples);
@@ -289,18 +291,19 @@ int run(const Options &options, Script script, void (*program)(), void (*shutdow
         code = e.code;
     }
     if (time_up || host.interrupted()) code = pc::finish(shutdown, code);
-    if (host.interrupted()) code = 128 + stop_signal();
+    if (host.interrupted()) code = 128 + common::stop_signal();
     std::fflush(stdout);
     if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
-    if (host.interrupted()) std::fprintf(stderr, "tumblox: stopped by signal %d\n", stop_signal());
+    if (host.interrupted())
+        std::fprintf(stderr, "tumblox: stopped by signal %d\n", common::stop_signal());
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
     if (!options.record.empty()) {
         if (time_up) record.end_ms = limit * 1000;
-        if (host.interrupted()) record.end_ms = end_ms_now();
-        const std::string text = format_replay(record);
-        if (text.size() > max_replay_bytes) {
+        if (host.interrupted()) record.end_ms = common::end_ms_now();
+        const std::string text = common::format_replay(record);
+        if (text.size() > common::max_replay_bytes) {
             std::fprintf(stderr, "tumblox: %s: the replay would be longer than %zu bytes\n",
-                         options.record.c_str(), max_replay_bytes);
+                         options.record.c_str(), common::max_replay_bytes);
             if (code == 0) code = 1;
         } else if (!replacefile(options.record, text.data(), text.size())) {
             std::fprintf(stderr, "tumblox: cannot write %s\n", options.record.c_str());

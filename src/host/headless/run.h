@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "pc/machine.h"
 
 namespace headless {
@@ -65,6 +65,6 @@ uint64_t stop_tick(double seconds);
 // cannot be read.
 int run(const Options &options, void (*program)(), void (*shutdown)() = nullptr);
 // The same with the keys of `script` in place of the options' script file.
-int run(const Options &options, Script script, void (*program)(), void (*shutdown)());
+int run(const Options &options, common::Script script, void (*program)(), void (*shutdown)());
 
 } // namespace headless

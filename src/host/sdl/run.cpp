@@ -6,17 +6,17 @@
 #include <memory>
 #include <stdexcept>
 
-#include "host/headless/sound_setup.h"
+#include "host/common/sound_setup.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
 namespace sdl {
 
 int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
-        void (*program)(), void (*shutdown)(), headless::GameReplays *games) {
+        void (*program)(), void (*shutdown)(), common::GameReplays *games) {
     VideoSystem video;
     pc::reset();
-    headless::set_up_sound(card, std::getenv("BLASTER"));
+    common::set_up_sound(card, std::getenv("BLASTER"));
     pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
     std::unique_ptr<Host> host;
     try {

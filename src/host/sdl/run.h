@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/headless/game_replays.h"
+#include "host/common/game_replays.h"
 #include "host/sdl/window.h"
 #include "pc/machine.h"
 
@@ -20,6 +20,6 @@ namespace sdl {
 // window is closed, 1 when no window can be opened. With `games`, the
 // games played are kept as replays of the keys the user typed.
 int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
-        void (*program)(), void (*shutdown)() = nullptr, headless::GameReplays *games = nullptr);
+        void (*program)(), void (*shutdown)() = nullptr, common::GameReplays *games = nullptr);
 
 } // namespace sdl

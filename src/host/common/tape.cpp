@@ -1,12 +1,12 @@
-#include "host/headless/tape.h"
+#include "host/common/tape.h"
 
 #include <cstdio>
 
-#include "host/headless/feeder.h"
-#include "host/headless/pads.h"
+#include "host/common/feeder.h"
+#include "host/common/pads.h"
 #include "pc/machine.h"
 
-namespace headless {
+namespace common {
 namespace {
 KeyTape *recording = nullptr;
 }
@@ -61,4 +61,4 @@ std::string script_lines(const KeyEvent &event) {
     return out;
 }
 
-} // namespace headless
+} // namespace common

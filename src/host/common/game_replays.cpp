@@ -1,8 +1,8 @@
-#include "host/headless/game_replays.h"
+#include "host/common/game_replays.h"
 
 #include <cstdio>
 
-namespace headless {
+namespace common {
 
 GameReplays::GameReplays(Replay header, std::string home, std::time_t (*wall_clock)())
     : replay_(std::move(header)), home_(std::move(home)), wall_clock_(wall_clock) {}
@@ -21,4 +21,4 @@ void GameReplays::game_ended() {
     started_.reset();
 }
 
-} // namespace headless
+} // namespace common

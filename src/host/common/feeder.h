@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
-namespace headless {
+namespace common {
 
 // Feeds each event's bytes at tick start + ms * pit_hz / 1000 (rounded
 // down), from its creation until its destruction. One feeder at a time.
@@ -29,4 +29,4 @@ class ScriptFeeder {
     uint64_t start_;
 };
 
-} // namespace headless
+} // namespace common

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace headless {
+namespace common {
 
 struct Key {
     uint8_t code;       // make code, 0x01..0x7F
@@ -18,4 +18,4 @@ struct Key {
 // for an extended key, "e2 0x24" for a pad's key.
 std::optional<Key> key_by_name(std::string_view name);
 
-} // namespace headless
+} // namespace common

@@ -1,9 +1,9 @@
-#include "host/headless/sound_setup.h"
+#include "host/common/sound_setup.h"
 
 #include <cctype>
 #include <cstdlib>
 
-namespace headless {
+namespace common {
 namespace {
 
 // The number after the first `letter` of `text`, or -1.
@@ -57,4 +57,4 @@ void set_up_sound(const pc::SoundCard &card, const char *user_blaster) {
     pc::set_sound_card(card_from_blaster(blaster, card));
 }
 
-} // namespace headless
+} // namespace common

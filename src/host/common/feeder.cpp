@@ -1,8 +1,8 @@
-#include "host/headless/feeder.h"
+#include "host/common/feeder.h"
 
 #include "pc/machine.h"
 
-namespace headless {
+namespace common {
 namespace {
 ScriptFeeder *running = nullptr; // the feeder whose script is being typed
 }
@@ -38,4 +38,4 @@ void ScriptFeeder::feed_due() {
     if (f.next_ < events.size()) pc::schedule(tick_of(f.start_, events[f.next_].ms), feed_due);
 }
 
-} // namespace headless
+} // namespace common

@@ -1,9 +1,9 @@
-#include "host/headless/stop_signal.h"
+#include "host/common/stop_signal.h"
 
 #include <csignal>
 #include <initializer_list>
 
-namespace headless {
+namespace common {
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
@@ -31,4 +31,4 @@ int stop_signal() {
     return caught;
 }
 
-} // namespace headless
+} // namespace common

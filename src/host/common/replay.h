@@ -28,10 +28,10 @@
 #include <optional>
 #include <string>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 #include "pc/machine.h"
 
-namespace headless {
+namespace common {
 
 // A replay's keys take at most this many times the bytes of the script
 // they come from (a tap is a press line and a release line); the header
@@ -87,4 +87,4 @@ std::string lay_out_replay(const Replay &replay, const std::string &home, const 
 // directory.
 void remove_orphan_replays();
 
-} // namespace headless
+} // namespace common

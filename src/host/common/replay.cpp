@@ -1,4 +1,4 @@
-#include "host/headless/replay.h"
+#include "host/common/replay.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,12 +11,12 @@
 #include <sstream>
 #include <vector>
 
-#include "host/headless/tape.h"
+#include "host/common/tape.h"
 #include "kit/pcx.h"
 #include "pc/dosfile.h"
 #include "pc/tempnames.h"
 
-namespace headless {
+namespace common {
 
 const char *const replay_files[3] = {"tumblox.cfg", "players.cfg", "hiscores.dat"};
 
@@ -298,4 +298,4 @@ void remove_orphan_replays() {
     if (!ec) removeorphans(temp.string(), replay_prefix);
 }
 
-} // namespace headless
+} // namespace common

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace headless {
+namespace common {
 
 constexpr int max_pads = 4;
 constexpr uint8_t pad_prefix = 0xE2;
@@ -51,4 +51,4 @@ class Pads {
     std::array<Pad, max_pads> pads_;
 };
 
-} // namespace headless
+} // namespace common

@@ -4,7 +4,7 @@
 // itself (a replay's folder, a save in progress).
 #pragma once
 
-namespace headless {
+namespace common {
 
 // From now on, for the rest of the process; a signal ignored when the
 // process started stays ignored.
@@ -13,4 +13,4 @@ void catch_stop_signals();
 // The signal that asked to stop; 0 while none has.
 int stop_signal();
 
-} // namespace headless
+} // namespace common

@@ -1,12 +1,12 @@
-#include "host/headless/keynames.h"
+#include "host/common/keynames.h"
 
 #include <cctype>
 #include <charconv>
 #include <string>
 
-#include "host/headless/pads.h"
+#include "host/common/pads.h"
 
-namespace headless {
+namespace common {
 namespace {
 
 struct Named {
@@ -103,4 +103,4 @@ std::optional<Key> key_by_name(std::string_view name) {
     return std::nullopt;
 }
 
-} // namespace headless
+} // namespace common

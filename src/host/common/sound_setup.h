@@ -7,7 +7,7 @@
 
 #include "pc/machine.h"
 
-namespace headless {
+namespace common {
 
 // What the program's environment holds when the user sets no BLASTER.
 constexpr char default_blaster[] = "A220 I5 D1 T6";
@@ -26,4 +26,4 @@ pc::SoundCard card_from_blaster(const std::string &blaster, pc::SoundCard card);
 // the program's environment and the card configured from it.
 void set_up_sound(const pc::SoundCard &card, const char *user_blaster);
 
-} // namespace headless
+} // namespace common

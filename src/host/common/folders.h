@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace headless {
+namespace common {
 
 struct Folders {
     std::string home; // the user's files, read first and written ("" = current directory)
@@ -31,4 +31,4 @@ Folders choose_folders(const Place &place);
 // The folder the running program was started from.
 std::string program_dir();
 
-} // namespace headless
+} // namespace common

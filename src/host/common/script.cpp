@@ -1,14 +1,14 @@
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
 
-#include "host/headless/keynames.h"
-#include "host/headless/pads.h"
+#include "host/common/keynames.h"
+#include "host/common/pads.h"
 
-namespace headless {
+namespace common {
 namespace {
 
 std::string_view trim(std::string_view s) {
@@ -93,4 +93,4 @@ Script parse_script(std::string_view text) {
     return script;
 }
 
-} // namespace headless
+} // namespace common

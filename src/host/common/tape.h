@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/script.h"
+#include "host/common/script.h"
 
-namespace headless {
+namespace common {
 
 // One tape at a time.
 class KeyTape {
@@ -37,4 +37,4 @@ class KeyTape {
 // express (0x00, 0x80, a prefix at the end) are left out.
 std::string script_lines(const KeyEvent &event);
 
-} // namespace headless
+} // namespace common

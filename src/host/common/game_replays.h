@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "host/headless/replay.h"
-#include "host/headless/tape.h"
+#include "host/common/replay.h"
+#include "host/common/tape.h"
 
-namespace headless {
+namespace common {
 
 class GameReplays {
   public:
@@ -35,4 +35,4 @@ class GameReplays {
     std::optional<std::time_t> started_;
 };
 
-} // namespace headless
+} // namespace common

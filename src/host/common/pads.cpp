@@ -1,6 +1,6 @@
-#include "host/headless/pads.h"
+#include "host/common/pads.h"
 
-namespace headless {
+namespace common {
 
 const char *const pad_button_names[pad_button_count] = {"left", "right", "up", "down", "a",
                                                         "b",    "x",     "y",  "lb",   "rb"};
@@ -63,4 +63,4 @@ void Pads::update(int s, Bytes &out) {
         }
 }
 
-} // namespace headless
+} // namespace common

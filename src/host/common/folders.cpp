@@ -1,9 +1,9 @@
-#include "host/headless/folders.h"
+#include "host/common/folders.h"
 
 #include <filesystem>
 #include <unistd.h>
 
-namespace headless {
+namespace common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,4 +55,4 @@ std::string program_dir() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
-} // namespace headless
+} // namespace common

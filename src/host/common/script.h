@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace headless {
+namespace common {
 
 constexpr uint32_t tap_ms = 50;
 // The latest time of an event, a tap's release too (about 31 years), so
@@ -37,4 +37,4 @@ struct Script {
 
 Script parse_script(std::string_view text);
 
-} // namespace headless
+} // namespace common
