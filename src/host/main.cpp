@@ -13,6 +13,8 @@
 #include "frontend/tune.h"
 #include "host/common/folders.h"
 #include "host/common/game_replays.h"
+#include "host/common/options.h"
+#include "host/common/read_file.h"
 #include "host/common/replay.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/run.h"
@@ -26,7 +28,7 @@ namespace {
 
 // A window when one is built in, a display is there and nothing asks for
 // a headless run (a script, a time limit, a screenshot, a WAV or a match).
-bool in_window(const headless::Options &o) {
+bool in_window(const common::Options &o) {
 #ifdef TUMBLOX_HAVE_SDL
     if (o.headless || !o.script.empty() || o.max_seconds || !o.screenshot.empty() ||
         !o.wav.empty() || !o.match.empty())
@@ -49,9 +51,9 @@ struct ReplayFolder {
 
 // Plays a replay with its own files over the user's and the game's, so
 // those stay as they are: in the window at its pace, headless until its end.
-int play_replay(const headless::Options &o, const common::Folders &folders) {
+int play_replay(const common::Options &o, const common::Folders &folders) {
     std::string text;
-    if (std::string error = headless::read_file(o.replay, common::max_replay_bytes, text);
+    if (std::string error = common::read_file(o.replay, common::max_replay_bytes, text);
         !error.empty()) {
         std::fprintf(stderr, "tumblox: %s\n", error.c_str());
         return 2;
@@ -81,7 +83,7 @@ int play_replay(const headless::Options &o, const common::Folders &folders) {
                         replay.seed, o.sound_card, gamemain, gameshutdown);
     }
 #endif
-    headless::Options run = o;
+    common::Options run = o;
     run.seed = replay.seed;
     run.keyboard = replay.keyboard;
     run.max_seconds = end;
@@ -96,7 +98,7 @@ std::time_t time_of_day() {
 }
 
 // A run in the window, each game played kept among the user's replays.
-int play_in_window(const headless::Options &o, const std::string &home) {
+int play_in_window(const common::Options &o, const std::string &home) {
     const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
     const pc::KeyRepeat keyboard = o.keyboard.value_or(pc::KeyRepeat::Game);
     common::GameReplays games(common::start_replay(seed, o.nosound, o.nomusic, keyboard), home,
@@ -114,7 +116,7 @@ int play_in_window(const headless::Options &o, const std::string &home) {
 
 // The tune player: in the window with its place shown, headless printing
 // the title and the length.
-int play_tune(const headless::Options &o) {
+int play_tune(const common::Options &o) {
     tunefile = o.tune.c_str();
     tunerate = o.rate.value_or(tunerate);
 #ifdef TUMBLOX_HAVE_SDL
@@ -129,13 +131,13 @@ int play_tune(const headless::Options &o) {
 
 int tumblox(int argc, char **argv) {
     common::catch_stop_signals();
-    headless::Parsed parsed = headless::parse_command_line(argc, argv);
+    common::Parsed parsed = common::parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "tumblox: %s\n%s", parsed.error.c_str(), headless::usage);
+        std::fprintf(stderr, "tumblox: %s\n%s", parsed.error.c_str(), common::usage().c_str());
         return 2;
     }
     if (parsed.options.help) {
-        std::fputs(headless::usage, stdout);
+        std::fputs(common::usage().c_str(), stdout);
         return 0;
     }
     if (parsed.options.version) {

@@ -71,7 +71,7 @@ class PadGame : public screens::Screens {
 
         resetgame();
         probe = Probe{};
-        headless::Options options;
+        common::Options options;
         options.script = "keys.txt";
         options.max_seconds = 6;
         testing::internal::CaptureStdout();

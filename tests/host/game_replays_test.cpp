@@ -14,6 +14,7 @@
 #include "gamefolder.h"
 #include "host/common/feeder.h"
 #include "host/common/game_replays.h"
+#include "host/common/read_file.h"
 #include "host/headless/run.h"
 #include "pc/dosfile.h"
 #include "pc/machine.h"
@@ -101,7 +102,7 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
         note_end();
         games->game_ended();
     };
-    headless::Options live;
+    common::Options live;
     live.seed = 77;
     live.max_seconds = 38;
     live.keyboard = pc::KeyRepeat::Game;
@@ -120,8 +121,8 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
     for (std::size_t game = 0; game < names.size(); ++game) {
         SCOPED_TRACE(names[game]);
         std::string text;
-        ASSERT_EQ(
-            headless::read_file("home/replays/" + names[game], common::max_replay_bytes, text), "");
+        ASSERT_EQ(common::read_file("home/replays/" + names[game], common::max_replay_bytes, text),
+                  "");
         common::Replay replay = common::parse_replay(text);
         ASSERT_EQ(replay.script.error, "");
         ASSERT_TRUE(replay.end_ms);
@@ -132,7 +133,7 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
         fresh_program();
         gamestarts = nullptr;
         gameends = note_end;
-        headless::Options back;
+        common::Options back;
         back.seed = replay.seed;
         back.keyboard = replay.keyboard;
         back.max_seconds = *replay.end_ms / 1000;

@@ -98,7 +98,7 @@ class SoundRun : public testing::Test {
 };
 
 TEST_F(SoundRun, DefaultCardAndBlaster) {
-    headless::run(headless::Options{}, probe_card);
+    headless::run(common::Options{}, probe_card);
     EXPECT_EQ(seen_blaster, "A220 I5 D1 T6");
     EXPECT_EQ(seen_answer[0], 0xAA);
     EXPECT_EQ(seen_answer[1], 0xFF);
@@ -106,7 +106,7 @@ TEST_F(SoundRun, DefaultCardAndBlaster) {
 
 TEST_F(SoundRun, UsersBlasterMovesTheCard) {
     setenv("BLASTER", "A240 I7 D3 H5", 1);
-    headless::run(headless::Options{}, probe_card);
+    headless::run(common::Options{}, probe_card);
     EXPECT_EQ(seen_blaster, "A240 I7 D3 H5");
     EXPECT_EQ(seen_answer[0], 0xFF);
     EXPECT_EQ(seen_answer[1], 0xAA);
@@ -114,13 +114,13 @@ TEST_F(SoundRun, UsersBlasterMovesTheCard) {
 
 TEST_F(SoundRun, NoCard) {
     const char *args[] = {"tumblox", "--sound-card", "none"};
-    headless::Parsed p = headless::parse_command_line(3, args);
+    common::Parsed p = common::parse_command_line(3, args);
     ASSERT_EQ(p.error, "");
     headless::run(p.options, probe_card);
     EXPECT_EQ(seen_blaster, "A220 I5 D1 T6");
     EXPECT_EQ(seen_answer[0], 0xFF);
     const char *bad[] = {"tumblox", "--sound-card", "adlib"};
-    EXPECT_NE(headless::parse_command_line(3, bad).error, "");
+    EXPECT_NE(common::parse_command_line(3, bad).error, "");
 }
 
 // Half a second of a 1000 Hz speaker tone, then half a second of quiet.
@@ -142,7 +142,7 @@ uint32_t le32(const std::vector<uint8_t> &b, std::size_t at) {
 }
 
 TEST_F(SoundRun, WavHoldsTheWholeRunAndRepeats) {
-    headless::Options o;
+    common::Options o;
     o.max_seconds = 1;
     o.wav = testing::TempDir() + "run1.wav";
     ASSERT_EQ(headless::run(o, beep), 0);
@@ -168,14 +168,14 @@ TEST_F(SoundRun, WavHoldsTheWholeRunAndRepeats) {
 }
 
 TEST_F(SoundRun, UnwritableWavFailsTheRun) {
-    headless::Options o;
+    common::Options o;
     o.max_seconds = 0.1;
     o.wav = testing::TempDir() + "no-such-dir/run.wav";
     EXPECT_EQ(headless::run(o, beep), 1);
 }
 
 TEST_F(SoundRun, FailedRunLeavesNoWav) {
-    headless::Options o;
+    common::Options o;
     o.wav = testing::TempDir() + "failed.wav";
     std::filesystem::remove(o.wav);
     EXPECT_EQ(headless::run(o, [] { dosexit(3); }), 3);

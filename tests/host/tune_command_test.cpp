@@ -11,18 +11,18 @@
 #include "audio/modfile.h"
 #include "audio/s3mfile.h"
 #include "frontend/tune.h"
-#include "io/frameclock.h"
 #include "host/headless/run.h"
+#include "io/frameclock.h"
 
 namespace {
 
-headless::Parsed parse(std::vector<const char *> args) {
+common::Parsed parse(std::vector<const char *> args) {
     args.insert(args.begin(), "tumblox");
-    return headless::parse_command_line(static_cast<int>(args.size()), args.data());
+    return common::parse_command_line(static_cast<int>(args.size()), args.data());
 }
 
 TEST(TuneCommand, Options) {
-    headless::Parsed p = parse({"--tune", "song.mod", "--rate", "11025"});
+    common::Parsed p = parse({"--tune", "song.mod", "--rate", "11025"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.tune, "song.mod");
     EXPECT_EQ(p.options.rate, 11025);
@@ -50,7 +50,7 @@ struct Played {
 Played playtune(const std::string &path, std::vector<const char *> more = {}) {
     std::vector<const char *> args{"--headless", "--tune", path.c_str()};
     args.insert(args.end(), more.begin(), more.end());
-    headless::Parsed p = parse(args);
+    common::Parsed p = parse(args);
     EXPECT_EQ(p.error, "");
     tunefile = p.options.tune.c_str();
     tunerate = p.options.rate.value_or(22000);
