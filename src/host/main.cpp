@@ -49,6 +49,14 @@ struct ReplayFolder {
     }
 };
 
+#ifdef TUMBLOX_HAVE_SDL
+// A window's power-on: the calendar clock starts at the time of day
+// unless a seed is given.
+common::PowerOn window_power_on(const common::Options &o) {
+    return common::power_on_of(o, static_cast<uint32_t>(std::time(nullptr)));
+}
+#endif
+
 // Plays a replay with its own files over the user's and the game's, so
 // those stay as they are: in the window at its pace, headless until its end.
 int play_replay(const common::Options &o, const common::Folders &folders) {
@@ -69,24 +77,20 @@ int play_replay(const common::Options &o, const common::Folders &folders) {
         return 1;
     }
     setcommandsound(replay.nosound, replay.nomusic);
-    if (replay.blaster)
-        setenv("BLASTER", replay.blaster->c_str(), 1);
-    else
-        unsetenv("BLASTER");
-    std::optional<double> end;
-    if (replay.end_ms) end = *replay.end_ms / 1000;
+    common::Options run = o;
+    run.seed = replay.seed;
+    run.blaster = replay.blaster;
+    run.keyboard = replay.keyboard;
+    run.max_seconds = replay.end_ms ? std::optional<double>(*replay.end_ms / 1000) : std::nullopt;
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(o)) {
         const std::string title =
             "Tumblox \u2014 replay of " + std::filesystem::path(o.replay).filename().string();
-        return sdl::run({o.fullscreen, o.scale, replay.keyboard, &replay.script, end, title},
-                        replay.seed, o.sound_card, gamemain, gameshutdown);
+        return sdl::run(
+            {o.fullscreen, o.scale, replay.keyboard, &replay.script, run.max_seconds, title},
+            window_power_on(run), gamemain, gameshutdown);
     }
 #endif
-    common::Options run = o;
-    run.seed = replay.seed;
-    run.keyboard = replay.keyboard;
-    run.max_seconds = end;
     return headless::run(run, std::move(replay.script), gamemain, gameshutdown);
 }
 
@@ -99,15 +103,16 @@ std::time_t time_of_day() {
 
 // A run in the window, each game played kept among the user's replays.
 int play_in_window(const common::Options &o, const std::string &home) {
-    const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
+    const common::PowerOn power = window_power_on(o);
     const pc::KeyRepeat keyboard = o.keyboard.value_or(pc::KeyRepeat::Game);
-    common::GameReplays games(common::start_replay(seed, o.nosound, o.nomusic, keyboard), home,
-                              time_of_day);
+    common::GameReplays games(
+        common::start_replay(power.seed, power.blaster, o.nosound, o.nomusic, keyboard), home,
+        time_of_day);
     window_games = &games;
     gamestarts = [] { window_games->game_started(); };
     gameends = [] { window_games->game_ended(); };
-    const int code = sdl::run({o.fullscreen, o.scale, keyboard}, seed, o.sound_card, gamemain,
-                              gameshutdown, &games);
+    const int code =
+        sdl::run({o.fullscreen, o.scale, keyboard}, power, gamemain, gameshutdown, &games);
     gamestarts = gameends = nullptr;
     window_games = nullptr;
     return code;
@@ -122,8 +127,8 @@ int play_tune(const common::Options &o) {
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(o)) {
         tuneprogress = true;
-        return sdl::run({o.fullscreen, o.scale, o.keyboard.value_or(pc::KeyRepeat::Game)}, o.seed,
-                        o.sound_card, tunemain);
+        return sdl::run({o.fullscreen, o.scale, o.keyboard.value_or(pc::KeyRepeat::Game)},
+                        window_power_on(o), tunemain);
     }
 #endif
     return headless::run(o, tunemain);

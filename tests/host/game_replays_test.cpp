@@ -14,6 +14,7 @@
 #include "gamefolder.h"
 #include "host/common/feeder.h"
 #include "host/common/game_replays.h"
+#include "host/common/power_on.h"
 #include "host/common/read_file.h"
 #include "host/headless/run.h"
 #include "pc/dosfile.h"
@@ -94,8 +95,9 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
     // makes one (a draw of the generator) that its replays must make too.
     fresh_program();
     clock_now = 1765800000;
-    common::GameReplays kept(common::start_replay(77, false, false, pc::KeyRepeat::Game), "home",
-                             hour_later);
+    common::GameReplays kept(
+        common::start_replay(77, std::nullopt, false, false, pc::KeyRepeat::Game), "home",
+        hour_later);
     games = &kept;
     gamestarts = [] { games->game_started(); };
     gameends = [] {
@@ -148,8 +150,8 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
             EXPECT_TRUE(ends[i].screen == played[i].screen) << "game " << i + 1;
         }
         if (game < 2) {
-            EXPECT_GE(headless::stop_tick(back.max_seconds.value()), played[game].tick);
-            EXPECT_LE(headless::stop_tick(back.max_seconds.value()), played[game].tick + 1);
+            EXPECT_GE(common::stop_tick(back.max_seconds.value()), played[game].tick);
+            EXPECT_LE(common::stop_tick(back.max_seconds.value()), played[game].tick + 1);
         }
     }
     gamestarts = gameends = nullptr;

@@ -244,8 +244,8 @@ TEST_F(ReplayFiles, TheHeaderIsWhatTheGameWouldRead) {
     fs::create_directory(root / "data");
     std::ofstream(root / "data/players.cfg") << "PLAYER 0\n";
     pc::set_dosfolders({(root / "home").string(), (root / "data").string()});
-    unsetenv("BLASTER");
-    const common::Replay r = common::start_replay(77, true, false, pc::KeyRepeat::Game);
+    const common::Replay r =
+        common::start_replay(77, std::nullopt, true, false, pc::KeyRepeat::Game);
     pc::set_dosfolders({""});
     EXPECT_EQ(r.seed, 77u);
     EXPECT_FALSE(r.blaster);

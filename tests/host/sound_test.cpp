@@ -112,6 +112,21 @@ TEST_F(SoundRun, UsersBlasterMovesTheCard) {
     EXPECT_EQ(seen_answer[1], 0xAA);
 }
 
+// A replay's BLASTER, or its lack of one, stands in for the user's.
+TEST_F(SoundRun, TheOptionsBlasterInPlaceOfTheUsers) {
+    setenv("BLASTER", "A240 I7 D3 H5", 1);
+    common::Options o;
+    o.blaster = std::nullopt;
+    headless::run(o, probe_card);
+    EXPECT_EQ(seen_blaster, "A220 I5 D1 T6");
+    EXPECT_EQ(seen_answer[0], 0xAA);
+    unsetenv("BLASTER");
+    o.blaster = "A240 I7 D3 H5";
+    headless::run(o, probe_card);
+    EXPECT_EQ(seen_blaster, "A240 I7 D3 H5");
+    EXPECT_EQ(seen_answer[1], 0xAA);
+}
+
 TEST_F(SoundRun, NoCard) {
     const char *args[] = {"tumblox", "--sound-card", "none"};
     common::Parsed p = common::parse_command_line(3, args);

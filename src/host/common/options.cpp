@@ -144,6 +144,11 @@ constexpr std::size_t help_column = 22;
 
 } // namespace
 
+std::optional<std::string> user_blaster() {
+    const char *blaster = std::getenv("BLASTER");
+    return blaster ? std::optional<std::string>(blaster) : std::nullopt;
+}
+
 std::span<const Option> option_table() {
     return table;
 }

@@ -11,6 +11,9 @@
 
 namespace common {
 
+// The user's BLASTER variable, when it is set.
+std::optional<std::string> user_blaster();
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -20,10 +23,12 @@ struct Options {
     std::string script; // key script file
     std::optional<uint32_t> seed;
     std::optional<double> max_seconds;
-    std::string screenshot;                // PCX file written at the end
-    std::string match;                     // line-up of a headless match, e.g. "C9,C5,H,C0"
-    int rounds = 0;                        // rounds of the match; 0 = as configured
-    pc::SoundCard sound_card;              // --sound-card (BLASTER sets its resources)
+    std::string screenshot;   // PCX file written at the end
+    std::string match;        // line-up of a headless match, e.g. "C9,C5,H,C0"
+    int rounds = 0;           // rounds of the match; 0 = as configured
+    pc::SoundCard sound_card; // --sound-card (BLASTER sets its resources)
+    // The BLASTER the program finds (none: the default): the user's, or a replay's.
+    std::optional<std::string> blaster = user_blaster();
     std::string wav;                       // WAV file of the audio out, written at the end
     std::optional<pc::KeyRepeat> keyboard; // default: Pc headless, Game in a window
     std::string tune;                      // module played once by --tune

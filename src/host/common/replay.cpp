@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -185,10 +184,11 @@ bool put_title_key(uint16_t key, const std::string &folder, const std::string &h
 
 } // namespace
 
-Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat keyboard) {
+Replay start_replay(uint32_t seed, const std::optional<std::string> &blaster, bool nosound,
+                    bool nomusic, pc::KeyRepeat keyboard) {
     Replay r;
     r.seed = seed;
-    if (const char *blaster = std::getenv("BLASTER")) r.blaster = blaster;
+    r.blaster = blaster;
     r.nosound = nosound;
     r.nomusic = nomusic;
     r.keyboard = keyboard;

@@ -55,10 +55,11 @@ struct Replay {
     Script script;
 };
 
-// The header of a replay starting now: the seed, the BLASTER variable, the
-// sound options, the key repeat and the game's files and title key as the
-// DOS current directory shows them.
-Replay start_replay(uint32_t seed, bool nosound, bool nomusic, pc::KeyRepeat keyboard);
+// The header of a replay starting now: the seed, the BLASTER variable (when
+// the run has one), the sound options, the key repeat and the game's files
+// and title key as the DOS current directory shows them.
+Replay start_replay(uint32_t seed, const std::optional<std::string> &blaster, bool nosound,
+                    bool nomusic, pc::KeyRepeat keyboard);
 
 // The virtual time now as a replay's end: the first whole microsecond
 // not before it, so that the replay stops at this tick or the next.

@@ -1,13 +1,11 @@
 #include "host/headless/run.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "host/common/power_on.h"
 #include "host/common/read_file.h"
 #include "host/common/replay.h"
-#include "host/common/sound_setup.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/headless.h"
 #include "host/headless/wav.h"
@@ -55,10 +53,6 @@ void stop_run() {
 
 } // namespace
 
-uint64_t stop_tick(double seconds) {
-    return static_cast<uint64_t>(std::llround(seconds * pc::pit_hz));
-}
-
 int run(const common::Options &options, void (*program)(), void (*shutdown)()) {
     common::Script script;
     if (!options.script.empty()) {
@@ -90,17 +84,15 @@ int run(const common::Options &options, common::Script script, void (*program)()
             [](const common::KeyEvent &a, const common::KeyEvent &b) { return a.ms < b.ms; });
     }
 
-    pc::reset();
-    common::set_up_sound(options.sound_card, std::getenv("BLASTER"));
-    const uint32_t seed = options.seed.value_or(pc::calendar_start);
-    pc::set_calendar(seed);
+    const common::PowerOn power = common::power_on_of(options, pc::calendar_start);
+    common::power_on(power);
     double last_key =
         script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
     double limit = options.max_seconds.value_or(last_key + grace_seconds);
     pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
     common::Replay record;
     if (!options.record.empty()) {
-        record = common::start_replay(seed, options.nosound, options.nomusic,
+        record = common::start_replay(power.seed, power.blaster, options.nosound, options.nomusic,
                                       options.keyboard.value_or(pc::KeyRepeat::Pc));
         record.script.events = script.events;
     }
@@ -108,14 +100,9 @@ int run(const common::Options &options, common::Script script, void (*program)()
     time_up = false;
     // A match or a tune ends by itself: it is stopped only when a limit is given.
     if ((options.match.empty() && options.tune.empty()) || options.max_seconds)
-        pc::schedule(stop_tick(limit), stop_run);
+        pc::schedule(common::stop_tick(limit), stop_run);
 
-    int code = 0;
-    try {
-        program();
-    } catch (const pc::Exit &e) {
-        code = e.code;
-    }
+    int code = common::run_program(program);
     if (time_up || host.interrupted()) code = pc::finish(shutdown, code);
     if (host.interrupted()) code = 128 + common::stop_signal();
     std::fflush(stdout);

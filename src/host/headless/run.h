@@ -12,9 +12,6 @@ namespace headless {
 // after its last key.
 constexpr double grace_seconds = 60;
 
-// The tick a time limit of `seconds` stops a run at.
-uint64_t stop_tick(double seconds);
-
 // Powers the virtual PC on, runs `program` on it with the options' script,
 // seed, sound card and time limit, saves the screenshot, the WAV and the
 // replay, and returns the exit code: the program's (0 when it returns,

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/common/power_on.h"
 #include "host/common/stop_signal.h"
-#include "host/headless/run.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/scale.h"
 #include "host/sdl/window_size.h"
@@ -71,7 +71,7 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
         tape_.emplace(pc::now());
     if (options.replay && options.replay_end_seconds) {
         replaying = this;
-        pc::schedule(headless::stop_tick(*options.replay_end_seconds), end_replay);
+        pc::schedule(common::stop_tick(*options.replay_end_seconds), end_replay);
     }
 }
 
