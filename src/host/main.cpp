@@ -122,15 +122,15 @@ int play_in_window(const common::Options &o, const std::string &home) {
 // The tune player: in the window with its place shown, headless printing
 // the title and the length.
 int play_tune(const common::Options &o) {
-    tunefile = o.tune.c_str();
-    tunerate = o.rate.value_or(tunerate);
+    const uint16_t rate = o.rate.value_or(tunedefaultrate);
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(o)) {
-        tuneprogress = true;
+        setcommandtune(o.tune.c_str(), rate, true);
         return sdl::run({o.fullscreen, o.scale, o.keyboard.value_or(pc::KeyRepeat::Game)},
                         window_power_on(o), tunemain);
     }
 #endif
+    setcommandtune(o.tune.c_str(), rate, false);
     return headless::run(o, tunemain);
 }
 

@@ -45,15 +45,15 @@ struct Played {
     std::string out, err;
 };
 
-// Runs the tune player on `path` with more options; its exit code and
-// output.
-Played playtune(const std::string &path, std::vector<const char *> more = {}) {
+// Runs the tune player on `path` with more options, showing its place
+// when asked; its exit code and output.
+Played playtune(const std::string &path, std::vector<const char *> more = {},
+                bool progress = false) {
     std::vector<const char *> args{"--headless", "--tune", path.c_str()};
     args.insert(args.end(), more.begin(), more.end());
     common::Parsed p = parse(args);
     EXPECT_EQ(p.error, "");
-    tunefile = p.options.tune.c_str();
-    tunerate = p.options.rate.value_or(22000);
+    setcommandtune(p.options.tune.c_str(), p.options.rate.value_or(tunedefaultrate), progress);
     resetframeclock();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -84,14 +84,12 @@ TEST(TuneCommand, PrintsTheSongsLength) {
         if (c.rate) rate = {"--rate", c.rate};
         // The place is shown only when asked for (the window).
         for (bool progress : {false, true}) {
-            tuneprogress = progress;
-            Played run = playtune(path, rate);
+            Played run = playtune(path, rate, progress);
             EXPECT_EQ(run.code, 0);
             EXPECT_NE(run.out.find("Two patterns"), std::string::npos) << run.out;
             EXPECT_NE(run.out.find(c.length), std::string::npos) << run.out;
             EXPECT_EQ(run.out.find("Order   1/2    Row") != std::string::npos, progress) << run.out;
         }
-        tuneprogress = false;
     }
 }
 
