@@ -172,7 +172,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
     Options &o = p.options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const std::string name = arg == "-h" ? "--help" : arg;
+        const std::string name = arg == "-h" ? "--help" : arg; // its short name
         const Option *option = std::find_if(std::begin(table), std::end(table),
                                             [&](const Option &t) { return name == t.name; });
         if (option == std::end(table)) {
