@@ -50,7 +50,7 @@ void FourLevel9PlayersProgram(benchmark::State &state) {
         std::filesystem::copy(f.path(), dir / f.path().filename());
     std::filesystem::current_path(dir);
 
-    headless::Options options;
+    common::Options options;
     options.headless = true;
     options.match = "C9,C9,C9,C9";
     options.rounds = 1;

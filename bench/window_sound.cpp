@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/playgame.h"
-#include "host/headless/sound_setup.h"
+#include "host/common/power_on.h"
 #include "host/sdl/window.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -72,9 +72,7 @@ void stop() {
 // the ring and it runs dry).
 template <typename During> uint64_t run_game(int seconds, During during) {
     sdl::VideoSystem video;
-    pc::reset();
-    headless::set_up_sound(pc::SoundCard{}, nullptr);
-    pc::set_calendar(1);
+    common::power_on({pc::SoundCard{}, std::nullopt, 1});
     sdl::Host host(sdl::WindowOptions{});
     Clock::time_point start = Clock::now();
     keys_fed = 0;
@@ -82,10 +80,7 @@ template <typename During> uint64_t run_game(int seconds, During during) {
     pc::schedule(static_cast<uint64_t>(seconds) * pc::pit_hz, stop);
     std::atomic<bool> running{true};
     std::thread watcher([&] { during(host, start, running); });
-    try {
-        gamemain();
-    } catch (const pc::Exit &) {
-    }
+    common::run_program(gamemain);
     const uint64_t underruns = host.audio().stream().underruns();
     running = false;
     watcher.join();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/run.h"
+#include "host/common/options.h"
 
 namespace {
 
@@ -28,14 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     }
     std::vector<const char *> argv;
     for (const std::string &a : args) argv.push_back(a.c_str());
-    const headless::Parsed p =
-        headless::parse_command_line(static_cast<int>(argv.size()), argv.data());
+    const common::Parsed p = common::parse_command_line(static_cast<int>(argv.size()), argv.data());
     if (!p.error.empty()) return 0;
 
     const auto given = [&args](const std::string &arg) {
         return std::find(args.begin() + 1, args.end(), arg) != args.end();
     };
-    const headless::Options &o = p.options;
+    const common::Options &o = p.options;
     if (o.scale < 1 || o.scale > 8 || (o.rounds && (o.rounds < 1 || o.rounds > 32767)) ||
         (o.rate && (*o.rate < 4000 || *o.rate > 45000)))
         std::abort();

@@ -5,17 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/headless/replay.h"
+#include "host/common/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    const headless::Replay r = headless::parse_replay(text);
+    const common::Replay r = common::parse_replay(text);
     if (!r.script.error.empty()) return 0;
-    const std::string again = headless::format_replay(r);
-    const headless::Replay back = headless::parse_replay(again);
+    const std::string again = common::format_replay(r);
+    const common::Replay back = common::parse_replay(again);
     if (!back.script.error.empty() || back.seed != r.seed || back.end_ms != r.end_ms ||
-        back.files != r.files || back.blaster != r.blaster ||
-        headless::format_replay(back) != again)
+        back.files != r.files || back.blaster != r.blaster || common::format_replay(back) != again)
         std::abort();
     return 0;
 }

@@ -9,23 +9,23 @@
 #include <string>
 #include <string_view>
 
-#include "host/headless/pads.h"
-#include "host/headless/script.h"
-#include "host/headless/tape.h"
+#include "host/common/pads.h"
+#include "host/common/script.h"
+#include "host/common/tape.h"
 
 namespace {
 
-bool same(const headless::Script &a, const headless::Script &b) {
+bool same(const common::Script &a, const common::Script &b) {
     return std::equal(a.events.begin(), a.events.end(), b.events.begin(), b.events.end(),
-                      [](const headless::KeyEvent &x, const headless::KeyEvent &y) {
+                      [](const common::KeyEvent &x, const common::KeyEvent &y) {
                           return x.ms == y.ms && x.bytes == y.bytes;
                       });
 }
 
-bool sound(const headless::KeyEvent &e) {
+bool sound(const common::KeyEvent &e) {
     const auto &b = e.bytes;
-    if (e.ms > headless::max_ms + headless::tap_ms || b.empty() || b.size() > 2) return false;
-    if (b.size() == 2 && b[0] != 0xE0 && b[0] != headless::pad_prefix) return false;
+    if (e.ms > common::max_ms + common::tap_ms || b.empty() || b.size() > 2) return false;
+    if (b.size() == 2 && b[0] != 0xE0 && b[0] != common::pad_prefix) return false;
     return (b.back() & 0x7F) != 0;
 }
 
@@ -33,7 +33,7 @@ bool sound(const headless::KeyEvent &e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    const headless::Script script = headless::parse_script(text);
+    const common::Script script = common::parse_script(text);
     const std::size_t lines = std::count(text.begin(), text.end(), '\n') + 1;
     if (!script.error.empty()) {
         const unsigned long number = std::strtoul(script.error.c_str() + 5, nullptr, 10);
@@ -44,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     }
     if (script.events.size() > 2 * lines) std::abort();
     std::string again;
-    for (const headless::KeyEvent &e : script.events) {
+    for (const common::KeyEvent &e : script.events) {
         if (!sound(e)) std::abort();
-        again += headless::script_lines(e);
+        again += common::script_lines(e);
     }
     if (!std::is_sorted(script.events.begin(), script.events.end(),
                         [](const auto &a, const auto &b) { return a.ms < b.ms; }))
         std::abort();
-    const headless::Script back = headless::parse_script(again);
+    const common::Script back = common::parse_script(again);
     if (!back.error.empty() || !same(back, script)) std::abort();
     return 0;
 }

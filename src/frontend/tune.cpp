@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "audio/mod.h"
 #include "audio/s3m.h"
@@ -13,11 +14,11 @@
 #include "io/frameclock.h"
 #include "pc/dos.h"
 
-const char *tunefile = "";
-uint16_t tunerate = 22000;
-bool tuneprogress = false;
-
 namespace {
+
+std::string tunefile;
+uint16_t tunerate = tunedefaultrate;
+bool tuneprogress = false;
 
 constexpr int esc = 27;
 constexpr int16_t tunevolume = 50; // the game's default music volume
@@ -139,6 +140,12 @@ bool play(const TUNEKIND &kind) {
 
 } // namespace
 
+void setcommandtune(const char *file, uint16_t rate, bool progress) {
+    tunefile = file;
+    tunerate = rate;
+    tuneprogress = progress;
+}
+
 void tunemain() {
     clrscr();
     // The card's start-up is watched as the game's is: a card that never
@@ -147,12 +154,12 @@ void tunemain() {
     integritytest = 1;
     if (!SBSetUp()) fail("No Sound Blaster found.");
     SetSampleRate(tunerate);
-    cprintf("%s\r\n", tunefile);
-    const TUNEKIND &kind = kindof(tunefile);
+    cprintf("%s\r\n", tunefile.c_str());
+    const TUNEKIND &kind = kindof(tunefile.c_str());
     char err[std::max(mod_errsize, s3m_errsize)];
     GoGadwick();
     integritytest = 0;
-    if (!kind.start(tunefile, err)) {
+    if (!kind.start(tunefile.c_str(), err)) {
         DropDeadGadwick();
         SBCleanUp();
         fail(err);

@@ -11,11 +11,13 @@
 #include "frontend/match.h"
 #include "frontend/release.h"
 #include "frontend/tune.h"
-#include "host/headless/folders.h"
-#include "host/headless/game_replays.h"
-#include "host/headless/replay.h"
+#include "host/common/folders.h"
+#include "host/common/game_replays.h"
+#include "host/common/options.h"
+#include "host/common/read_file.h"
+#include "host/common/replay.h"
+#include "host/common/stop_signal.h"
 #include "host/headless/run.h"
-#include "host/headless/stop_signal.h"
 #include "pc/dosfile.h"
 #include "pc/tempnames.h"
 #ifdef TUMBLOX_HAVE_SDL
@@ -26,7 +28,7 @@ namespace {
 
 // A window when one is built in, a display is there and nothing asks for
 // a headless run (a script, a time limit, a screenshot, a WAV or a match).
-bool in_window(const headless::Options &o) {
+bool in_window(const common::Options &o) {
 #ifdef TUMBLOX_HAVE_SDL
     if (o.headless || !o.script.empty() || o.max_seconds || !o.screenshot.empty() ||
         !o.wav.empty() || !o.match.empty())
@@ -47,65 +49,70 @@ struct ReplayFolder {
     }
 };
 
+#ifdef TUMBLOX_HAVE_SDL
+// A window's power-on: the calendar clock starts at the time of day
+// unless a seed is given.
+common::PowerOn window_power_on(const common::Options &o) {
+    return common::power_on_of(o, static_cast<uint32_t>(std::time(nullptr)));
+}
+#endif
+
 // Plays a replay with its own files over the user's and the game's, so
 // those stay as they are: in the window at its pace, headless until its end.
-int play_replay(const headless::Options &o, const headless::Folders &folders) {
+int play_replay(const common::Options &o, const common::Folders &folders) {
     std::string text;
-    if (std::string error = headless::read_file(o.replay, headless::max_replay_bytes, text);
+    if (std::string error = common::read_file(o.replay, common::max_replay_bytes, text);
         !error.empty()) {
         std::fprintf(stderr, "tumblox: %s\n", error.c_str());
         return 2;
     }
-    headless::Replay replay = headless::parse_replay(text);
+    common::Replay replay = common::parse_replay(text);
     if (!replay.script.error.empty()) {
         std::fprintf(stderr, "tumblox: %s: %s\n", o.replay.c_str(), replay.script.error.c_str());
         return 2;
     }
-    const ReplayFolder folder{headless::lay_out_replay(replay, folders.home, folders.data)};
+    const ReplayFolder folder{common::lay_out_replay(replay, folders.home, folders.data)};
     if (folder.path.empty()) {
         std::fprintf(stderr, "tumblox: no room for the replay's files\n");
         return 1;
     }
     setcommandsound(replay.nosound, replay.nomusic);
-    if (replay.blaster)
-        setenv("BLASTER", replay.blaster->c_str(), 1);
-    else
-        unsetenv("BLASTER");
-    std::optional<double> end;
-    if (replay.end_ms) end = *replay.end_ms / 1000;
+    common::Options run = o;
+    run.seed = replay.seed;
+    run.blaster = replay.blaster;
+    run.keyboard = replay.keyboard;
+    run.max_seconds = replay.end_ms ? std::optional<double>(*replay.end_ms / 1000) : std::nullopt;
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(o)) {
         const std::string title =
             "Tumblox \u2014 replay of " + std::filesystem::path(o.replay).filename().string();
-        return sdl::run({o.fullscreen, o.scale, replay.keyboard, &replay.script, end, title},
-                        replay.seed, o.sound_card, gamemain, gameshutdown);
+        return sdl::run(
+            {o.fullscreen, o.scale, replay.keyboard, &replay.script, run.max_seconds, title},
+            window_power_on(run), gamemain, gameshutdown);
     }
 #endif
-    headless::Options run = o;
-    run.seed = replay.seed;
-    run.keyboard = replay.keyboard;
-    run.max_seconds = end;
     return headless::run(run, std::move(replay.script), gamemain, gameshutdown);
 }
 
 #ifdef TUMBLOX_HAVE_SDL
-headless::GameReplays *window_games = nullptr;
+common::GameReplays *window_games = nullptr;
 
 std::time_t time_of_day() {
     return std::time(nullptr);
 }
 
 // A run in the window, each game played kept among the user's replays.
-int play_in_window(const headless::Options &o, const std::string &home) {
-    const uint32_t seed = o.seed.value_or(static_cast<uint32_t>(std::time(nullptr)));
+int play_in_window(const common::Options &o, const std::string &home) {
+    const common::PowerOn power = window_power_on(o);
     const pc::KeyRepeat keyboard = o.keyboard.value_or(pc::KeyRepeat::Game);
-    headless::GameReplays games(headless::start_replay(seed, o.nosound, o.nomusic, keyboard), home,
-                                time_of_day);
+    common::GameReplays games(
+        common::start_replay(power.seed, power.blaster, o.nosound, o.nomusic, keyboard), home,
+        time_of_day);
     window_games = &games;
     gamestarts = [] { window_games->game_started(); };
     gameends = [] { window_games->game_ended(); };
-    const int code = sdl::run({o.fullscreen, o.scale, keyboard}, seed, o.sound_card, gamemain,
-                              gameshutdown, &games);
+    const int code =
+        sdl::run({o.fullscreen, o.scale, keyboard}, power, gamemain, gameshutdown, &games);
     gamestarts = gameends = nullptr;
     window_games = nullptr;
     return code;
@@ -114,42 +121,42 @@ int play_in_window(const headless::Options &o, const std::string &home) {
 
 // The tune player: in the window with its place shown, headless printing
 // the title and the length.
-int play_tune(const headless::Options &o) {
-    tunefile = o.tune.c_str();
-    tunerate = o.rate.value_or(tunerate);
+int play_tune(const common::Options &o) {
+    const uint16_t rate = o.rate.value_or(tunedefaultrate);
 #ifdef TUMBLOX_HAVE_SDL
     if (in_window(o)) {
-        tuneprogress = true;
-        return sdl::run({o.fullscreen, o.scale, o.keyboard.value_or(pc::KeyRepeat::Game)}, o.seed,
-                        o.sound_card, tunemain);
+        setcommandtune(o.tune.c_str(), rate, true);
+        return sdl::run({o.fullscreen, o.scale, o.keyboard.value_or(pc::KeyRepeat::Game)},
+                        window_power_on(o), tunemain);
     }
 #endif
+    setcommandtune(o.tune.c_str(), rate, false);
     return headless::run(o, tunemain);
 }
 
 int tumblox(int argc, char **argv) {
-    headless::catch_stop_signals();
-    headless::Parsed parsed = headless::parse_command_line(argc, argv);
+    common::catch_stop_signals();
+    common::Parsed parsed = common::parse_command_line(argc, argv);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "tumblox: %s\n%s", parsed.error.c_str(), headless::usage);
+        std::fprintf(stderr, "tumblox: %s\n%s", parsed.error.c_str(), common::usage().c_str());
         return 2;
     }
     if (parsed.options.help) {
-        std::fputs(headless::usage, stdout);
+        std::fputs(common::usage().c_str(), stdout);
         return 0;
     }
     if (parsed.options.version) {
         std::printf("tumblox %s (Gadwick's Tumblox %s)\n", release_version, game_version);
         return 0;
     }
-    const headless::Folders folders =
-        headless::choose_folders({headless::program_dir(), parsed.options.home, parsed.options.data,
-                                  std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
+    const common::Folders folders =
+        common::choose_folders({common::program_dir(), parsed.options.home, parsed.options.data,
+                                std::getenv("XDG_DATA_HOME"), std::getenv("HOME")});
     pc::set_dosfolders({folders.home, folders.data});
     // What runs killed mid-way left: save temporaries, replay folders.
     removeorphans(folders.home, savetemp_prefix);
     removeorphans(folders.home + (folders.home.empty() ? "" : "/") + "replays", savetemp_prefix);
-    headless::remove_orphan_replays();
+    common::remove_orphan_replays();
     setcommandsound(parsed.options.nosound, parsed.options.nomusic);
     if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders);
     if (!parsed.options.match.empty()) {

@@ -73,7 +73,7 @@ class SoundStart : public ::testing::Test {
             freescore(scores);
             scores = next;
         }
-        headless::Options o;
+        common::Options o;
         o.script = "keys.txt";
         o.max_seconds = seconds;
         testing::internal::CaptureStdout();

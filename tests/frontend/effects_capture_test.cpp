@@ -81,7 +81,7 @@ class EffectsCapture : public screens::Screens {
         locks.clear();
         std::fill(std::begin(lasttype), std::end(lasttype), 0);
         std::fill(std::begin(dealt), std::end(dealt), false);
-        headless::Options options;
+        common::Options options;
         options.headless = true;
         options.script = "keys.txt";
         options.max_seconds = 16;

@@ -7,15 +7,15 @@
 #include "engine/gameseg.h"
 #include "engine/pieces.h"
 #include "engine/playgame.h"
-#include "host/headless/pads.h"
+#include "host/common/pads.h"
+#include "host/common/tape.h"
 #include "host/headless/run.h"
-#include "host/headless/tape.h"
 #include "io/frameclock.h"
 #include "screens.h"
 
 namespace {
 
-using headless::PadButton;
+using common::PadButton;
 
 constexpr const char *twopads = "PLAYER 0\nNAME One\nCONTROLTYPE H\n"
                                 "KEYS A0 A1 A3 A4 A5 A6 A8 A9\nSMARTS 0\n"
@@ -55,15 +55,15 @@ class PadGame : public screens::Screens {
     // The greeting, PLAY, then from hold_ms the pads' sticks held as given
     // (-1 left, 1 right, 0 centred); pad 1 is unplugged at unplug_ms.
     Probe play(int stick1, int stick2) {
-        headless::Pads pads;
+        common::Pads pads;
         pads.plug(1);
         pads.plug(2);
         std::string keys = "500 tap Enter\n2000 tap Enter\n";
-        headless::Pads::Bytes held, gone;
+        common::Pads::Bytes held, gone;
         pads.stick(1, false, stick1 * 30000, held);
         pads.stick(2, false, stick2 * 30000, held);
         pads.unplug(1, gone);
-        keys += headless::script_lines({hold_ms, held}) + headless::script_lines({unplug_ms, gone});
+        keys += common::script_lines({hold_ms, held}) + common::script_lines({unplug_ms, gone});
         writefile("keys.txt", keys);
         // Every run starts alike: without the key the first run stores in it.
         std::filesystem::copy_file(screens::datadir() / "title.pcx", "title.pcx",
@@ -71,7 +71,7 @@ class PadGame : public screens::Screens {
 
         resetgame();
         probe = Probe{};
-        headless::Options options;
+        common::Options options;
         options.script = "keys.txt";
         options.max_seconds = 6;
         testing::internal::CaptureStdout();

@@ -123,7 +123,7 @@ class Screens : public ScratchDir {
 
     // The start-up of the program, its key wait answered.
     void startgame() {
-        host_ = std::make_unique<headless::Host>(headless::parse_script("0 tap Enter\n"));
+        host_ = std::make_unique<headless::Host>(common::parse_script("0 tap Enter\n"));
         setup();
         host_.reset();
     }
@@ -131,7 +131,7 @@ class Screens : public ScratchDir {
     // Runs a screen while the keys are typed; false when it is still
     // waiting five virtual seconds after the last key.
     bool drive(const std::vector<std::string> &keys, const std::function<void()> &screen) {
-        headless::Script s = headless::parse_script(script(keys));
+        common::Script s = common::parse_script(script(keys));
         EXPECT_EQ(s.error, "");
         uint64_t last = s.events.empty() ? 0 : s.events.back().ms;
         host_ = std::make_unique<headless::Host>(std::move(s));

@@ -181,7 +181,7 @@ class Session : public screens::Screens {
         nextpicture = 0;
         hashes.clear();
         spotcolours.clear();
-        headless::Options options;
+        common::Options options;
         options.headless = true;
         options.script = "keys.txt";
         testing::internal::CaptureStdout();

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "host/headless/folders.h"
+#include "host/common/folders.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ TEST_F(Folders, StagedInstalledAndBare) {
         {"bare", "/x/data", "/u", "", ""},
     };
     for (const Case &c : cases) {
-        headless::Place place{at(c.program), "", "", c.xdg, c.home};
-        headless::Folders f = headless::choose_folders(place);
+        common::Place place{at(c.program), "", "", c.xdg, c.home};
+        common::Folders f = common::choose_folders(place);
         EXPECT_EQ(f.home, c.want_home) << c.program << " " << (c.xdg ? c.xdg : "-");
         EXPECT_EQ(f.data, c.want_data) << c.program;
     }
@@ -60,19 +60,19 @@ TEST_F(Folders, StagedInstalledAndBare) {
 TEST_F(Folders, ReadOnlyStagedFolderSendsWritesToTheUser) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     fs::permissions(root / "staged", fs::perms::owner_write, fs::perm_options::remove);
-    headless::Folders f = headless::choose_folders({at("staged"), "", "", "/x", "/u"});
+    common::Folders f = common::choose_folders({at("staged"), "", "", "/x", "/u"});
     EXPECT_EQ(f.home, "/x/tumblox");
     EXPECT_EQ(f.data, at("staged"));
 }
 
 TEST_F(Folders, OptionsOverrideEachLayer) {
-    headless::Folders f = headless::choose_folders({at("staged"), "/h", "/d", "/x", "/u"});
+    common::Folders f = common::choose_folders({at("staged"), "/h", "/d", "/x", "/u"});
     EXPECT_EQ(f.home, "/h");
     EXPECT_EQ(f.data, "/d");
-    f = headless::choose_folders({at("prefix/bin"), "/h", "", "/x", "/u"});
+    f = common::choose_folders({at("prefix/bin"), "/h", "", "/x", "/u"});
     EXPECT_EQ(f.home, "/h");
     EXPECT_EQ(f.data, at("prefix/share/tumblox"));
-    f = headless::choose_folders({at("staged"), "", "/d", "/x", "/u"});
+    f = common::choose_folders({at("staged"), "", "/d", "/x", "/u"});
     EXPECT_EQ(f.home, "/x/tumblox");
     EXPECT_EQ(f.data, "/d");
 }

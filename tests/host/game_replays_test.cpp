@@ -12,8 +12,10 @@
 #include "engine/playgame.h"
 #include "frontend/hiscore.h"
 #include "gamefolder.h"
-#include "host/headless/feeder.h"
-#include "host/headless/game_replays.h"
+#include "host/common/feeder.h"
+#include "host/common/game_replays.h"
+#include "host/common/power_on.h"
+#include "host/common/read_file.h"
 #include "host/headless/run.h"
 #include "pc/dosfile.h"
 #include "pc/machine.h"
@@ -24,26 +26,26 @@ namespace {
 namespace fs = std::filesystem;
 
 // The user's keys, typed at their times onto the run's tape.
-headless::Script typing;
+common::Script typing;
 std::size_t typed = 0;
-headless::KeyTape *tape = nullptr;
-headless::GameReplays *games = nullptr;
+common::KeyTape *tape = nullptr;
+common::GameReplays *games = nullptr;
 
 void type_next() {
-    const headless::KeyEvent &e = typing.events[typed];
+    const common::KeyEvent &e = typing.events[typed];
     tape->type(e.bytes.data(), e.bytes.size());
     if (++typed < typing.events.size())
-        pc::schedule(headless::ScriptFeeder::tick_of(0, typing.events[typed].ms), type_next);
+        pc::schedule(common::ScriptFeeder::tick_of(0, typing.events[typed].ms), type_next);
 }
 
 // The game under a window's keys: a tape the games are kept from, and a
 // game cut short kept when the run ends.
 void typed_game() {
-    headless::KeyTape own(pc::now());
+    common::KeyTape own(pc::now());
     tape = &own;
     typed = 0;
     games->watch(tape);
-    pc::schedule(headless::ScriptFeeder::tick_of(0, typing.events[0].ms), type_next);
+    pc::schedule(common::ScriptFeeder::tick_of(0, typing.events[0].ms), type_next);
     try {
         gamemain();
     } catch (const pc::Exit &) {
@@ -81,27 +83,28 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
     std::ofstream("tumblox.cfg", std::ios::app) << "NUMROUNDS 1\n";
     // Two games of a few moves, each ended by Esc and three keys through
     // its results; then a third cut short by the end of the run.
-    typing = headless::parse_script("1000 tap Enter\n3000 tap Enter\n4000 tap Left\n"
-                                    "4500 tap Space\n8000 tap Esc\n11000 tap Enter\n"
-                                    "14000 tap Enter\n17000 tap Enter\n19000 tap Enter\n"
-                                    "20000 tap Right\n20500 tap Space\n21000 tap Space\n"
-                                    "24000 tap Esc\n27000 tap Enter\n30000 tap Enter\n"
-                                    "33000 tap Enter\n35000 tap Enter\n");
+    typing = common::parse_script("1000 tap Enter\n3000 tap Enter\n4000 tap Left\n"
+                                  "4500 tap Space\n8000 tap Esc\n11000 tap Enter\n"
+                                  "14000 tap Enter\n17000 tap Enter\n19000 tap Enter\n"
+                                  "20000 tap Right\n20500 tap Space\n21000 tap Space\n"
+                                  "24000 tap Esc\n27000 tap Enter\n30000 tap Enter\n"
+                                  "33000 tap Enter\n35000 tap Enter\n");
     ASSERT_EQ(typing.error, "");
 
     // The folder's first run: its title has no key yet, and the live run
     // makes one (a draw of the generator) that its replays must make too.
     fresh_program();
     clock_now = 1765800000;
-    headless::GameReplays kept(headless::start_replay(77, false, false, pc::KeyRepeat::Game),
-                               "home", hour_later);
+    common::GameReplays kept(
+        common::start_replay(77, std::nullopt, false, false, pc::KeyRepeat::Game), "home",
+        hour_later);
     games = &kept;
     gamestarts = [] { games->game_started(); };
     gameends = [] {
         note_end();
         games->game_ended();
     };
-    headless::Options live;
+    common::Options live;
     live.seed = 77;
     live.max_seconds = 38;
     live.keyboard = pc::KeyRepeat::Game;
@@ -120,20 +123,19 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
     for (std::size_t game = 0; game < names.size(); ++game) {
         SCOPED_TRACE(names[game]);
         std::string text;
-        ASSERT_EQ(
-            headless::read_file("home/replays/" + names[game], headless::max_replay_bytes, text),
-            "");
-        headless::Replay replay = headless::parse_replay(text);
+        ASSERT_EQ(common::read_file("home/replays/" + names[game], common::max_replay_bytes, text),
+                  "");
+        common::Replay replay = common::parse_replay(text);
         ASSERT_EQ(replay.script.error, "");
         ASSERT_TRUE(replay.end_ms);
         // Played back over its own files, the replay goes through the
         // games before its own, alike, and stops with its game's end.
-        const std::string layer = headless::lay_out_replay(replay, "", "");
+        const std::string layer = common::lay_out_replay(replay, "", "");
         ASSERT_NE(layer, "");
         fresh_program();
         gamestarts = nullptr;
         gameends = note_end;
-        headless::Options back;
+        common::Options back;
         back.seed = replay.seed;
         back.keyboard = replay.keyboard;
         back.max_seconds = *replay.end_ms / 1000;
@@ -148,8 +150,8 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
             EXPECT_TRUE(ends[i].screen == played[i].screen) << "game " << i + 1;
         }
         if (game < 2) {
-            EXPECT_GE(headless::stop_tick(back.max_seconds.value()), played[game].tick);
-            EXPECT_LE(headless::stop_tick(back.max_seconds.value()), played[game].tick + 1);
+            EXPECT_GE(common::stop_tick(back.max_seconds.value()), played[game].tick);
+            EXPECT_LE(common::stop_tick(back.max_seconds.value()), played[game].tick + 1);
         }
     }
     gamestarts = gameends = nullptr;

@@ -12,13 +12,13 @@
 
 namespace {
 
-headless::Parsed parse(std::vector<const char *> args) {
+common::Parsed parse(std::vector<const char *> args) {
     args.insert(args.begin(), "tumblox");
-    return headless::parse_command_line(static_cast<int>(args.size()), args.data());
+    return common::parse_command_line(static_cast<int>(args.size()), args.data());
 }
 
 TEST(MatchCommand, Options) {
-    headless::Parsed p =
+    common::Parsed p =
         parse({"--headless", "--match", "C9,C5,H,C0", "--rounds", "5", "--seed", "7"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.match, "C9,C5,H,C0");
@@ -36,8 +36,7 @@ TEST(MatchCommand, PlaysAndPrintsTheMatch) {
     resetrecords();
     resetgamesegment();
     GameFolder folder("tumblox_match_command");
-    headless::Parsed p =
-        parse({"--headless", "--match", "C7,-,C3", "--rounds", "2", "--seed", "3"});
+    common::Parsed p = parse({"--headless", "--match", "C7,-,C3", "--rounds", "2", "--seed", "3"});
     ASSERT_EQ(p.error, "");
     char err[100];
     ASSERT_EQ(setcommandmatch(p.options.match.c_str(), p.options.rounds, 3, err, sizeof err), 1);

@@ -4,20 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/keynames.h"
-#include "host/headless/pads.h"
-#include "host/headless/script.h"
+#include "host/common/keynames.h"
+#include "host/common/pads.h"
+#include "host/common/script.h"
 
 namespace {
 
-using headless::PadButton;
-using Bytes = headless::Pads::Bytes;
+using common::PadButton;
+using Bytes = common::Pads::Bytes;
 
 // "+24" is a press of pad byte 0x24, "-24" its release.
 std::string keys(const Bytes &b) {
     std::string s;
     for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
-        EXPECT_EQ(b[i], headless::pad_prefix);
+        EXPECT_EQ(b[i], common::pad_prefix);
         char one[8];
         std::snprintf(one, sizeof one, "%c%02X ", b[i + 1] & 0x80 ? '-' : '+', b[i + 1] & 0x7F);
         s += one;
@@ -26,7 +26,7 @@ std::string keys(const Bytes &b) {
 }
 
 TEST(Pads, EachPadItsOwnKeys) {
-    headless::Pads pads;
+    common::Pads pads;
     Bytes out;
     ASSERT_TRUE(pads.plug(101));
     ASSERT_TRUE(pads.plug(7));
@@ -39,7 +39,7 @@ TEST(Pads, EachPadItsOwnKeys) {
 }
 
 TEST(Pads, StickPastTheDeadZoneIsTheDPad) {
-    headless::Pads pads;
+    common::Pads pads;
     pads.plug(1);
     struct Step {
         bool dpad; // else the stick
@@ -48,8 +48,8 @@ TEST(Pads, StickPastTheDeadZoneIsTheDPad) {
         const char *sent;
     };
     const Step steps[] = {
-        {false, false, -headless::Pads::dead_zone, ""}, // at the edge: not yet
-        {false, false, -headless::Pads::dead_zone - 1, "+20 "},
+        {false, false, -common::Pads::dead_zone, ""}, // at the edge: not yet
+        {false, false, -common::Pads::dead_zone - 1, "+20 "},
         {false, false, -32768, ""},
         {true, false, 1, ""}, // the d-pad's Left on top: still one key held
         {false, false, 0, ""},
@@ -71,7 +71,7 @@ TEST(Pads, StickPastTheDeadZoneIsTheDPad) {
 }
 
 TEST(Pads, UnpluggedPadLetsGoAndFreesItsSlot) {
-    headless::Pads pads;
+    common::Pads pads;
     for (int id : {10, 11, 12, 13}) ASSERT_TRUE(pads.plug(id));
     EXPECT_FALSE(pads.plug(14)); // a fifth
     Bytes out;
@@ -95,13 +95,13 @@ TEST(Pads, ScriptsNamePadKeys) {
         {"0 release pad3y", {0xE2, 0xC7}},
     };
     for (const auto &[line, bytes] : cases) {
-        headless::Script s = headless::parse_script(line);
+        common::Script s = common::parse_script(line);
         ASSERT_EQ(s.error, "") << line;
         ASSERT_EQ(s.events.size(), 1u);
         EXPECT_EQ(s.events[0].bytes, bytes) << line;
     }
     for (const char *bad : {"pad5left", "pad0a", "pad1", "pad1z", "pad12a"})
-        EXPECT_FALSE(headless::key_by_name(bad)) << bad;
+        EXPECT_FALSE(common::key_by_name(bad)) << bad;
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST(Pause, HoldsThePitUntilF1AndLetsEscEndTheRound) {
     std::ofstream("keys.txt") << "500 tap Space\n1500 tap Enter\n"
                                  "4000 tap F1\n6000 tap F1\n8000 tap F1\n"
                                  "9000 tap Esc\n13000 tap q\n";
-    headless::Options o;
+    common::Options o;
     o.script = "keys.txt";
     o.max_seconds = 15;
     seen.clear();

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/feeder.h"
-#include "host/headless/replay.h"
-#include "host/headless/tape.h"
+#include "host/common/feeder.h"
+#include "host/common/replay.h"
+#include "host/common/tape.h"
 #include "pc/dos.h"
 #include "pc/dosfile.h"
 #include "pc/machine.h"
@@ -35,9 +35,9 @@ TEST(KeyTape, KeysTypedAtAnyTickArriveWhereTheirReplayPutsThem) {
     pc::reset();
     setvect(9, log_key);
     arrivals.clear();
-    std::vector<headless::KeyEvent> typed;
+    std::vector<common::KeyEvent> typed;
     {
-        headless::KeyTape tape(pc::now());
+        common::KeyTape tape(pc::now());
         advance(1500); // 1.26 ms: between two whole milliseconds
         const uint8_t left[] = {0xE0, 0x4B};
         tape.type(left, 2);
@@ -57,7 +57,7 @@ TEST(KeyTape, KeysTypedAtAnyTickArriveWhereTheirReplayPutsThem) {
     setvect(9, log_key);
     arrivals.clear();
     {
-        headless::ScriptFeeder feeder({typed, ""}, pc::now());
+        common::ScriptFeeder feeder({typed, ""}, pc::now());
         advance(pc::pit_hz / 50);
     }
     EXPECT_EQ(arrivals, live);
@@ -74,19 +74,19 @@ TEST(KeyTape, ScriptLinesTypeTheSameBytes) {
         {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, // Pause
     };
     for (const auto &bytes : cases) {
-        headless::Script s = headless::parse_script(headless::script_lines({1234, bytes}));
+        common::Script s = common::parse_script(common::script_lines({1234, bytes}));
         ASSERT_EQ(s.error, "");
         std::vector<uint8_t> again;
         for (const auto &e : s.events) {
             EXPECT_EQ(e.ms, 1234u);
             again.insert(again.end(), e.bytes.begin(), e.bytes.end());
         }
-        EXPECT_EQ(again, bytes) << headless::script_lines({1234, bytes});
+        EXPECT_EQ(again, bytes) << common::script_lines({1234, bytes});
     }
 }
 
-headless::Replay sample() {
-    headless::Replay r;
+common::Replay sample() {
+    common::Replay r;
     r.seed = 4000000000u;
     r.end_ms = 93421.123;
     r.blaster = "A220 I7 D1 T4";
@@ -95,17 +95,17 @@ headless::Replay sample() {
     r.files["players.cfg"] = "PLAYER 0\nNAME You\n";
     r.files["hiscores.dat"] = std::string("\x00\x01\xff text\n", 8) + std::string(40, 'x');
     r.files["tumblox.cfg"] = "MOD tunes\\duel.mod\r\n";
-    r.script = headless::parse_script("100 tap Left\n250 press e0 0x48\n");
+    r.script = common::parse_script("100 tap Left\n250 press e0 0x48\n");
     return r;
 }
 
 TEST(Replay, HeaderAndKeysComeBack) {
-    const headless::Replay r = sample();
-    const std::string text = headless::format_replay(r);
+    const common::Replay r = sample();
+    const std::string text = common::format_replay(r);
     EXPECT_NE(text.find("# file players.cfg\n# | PLAYER 0\n# | NAME You\n"), std::string::npos);
     EXPECT_NE(text.find("# hex hiscores.dat\n# : 0001ff"), std::string::npos);
     EXPECT_NE(text.find("\n# end 93421.123\n"), std::string::npos);
-    headless::Replay back = headless::parse_replay(text);
+    common::Replay back = common::parse_replay(text);
     ASSERT_EQ(back.script.error, "");
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.end_ms, r.end_ms);
@@ -119,7 +119,7 @@ TEST(Replay, HeaderAndKeysComeBack) {
         EXPECT_EQ(back.script.events[i].ms, r.script.events[i].ms);
         EXPECT_EQ(back.script.events[i].bytes, r.script.events[i].bytes);
     }
-    EXPECT_EQ(headless::format_replay(back), text);
+    EXPECT_EQ(common::format_replay(back), text);
 }
 
 // An end in whole milliseconds or with three decimals, as it reads back.
@@ -129,29 +129,28 @@ TEST(Replay, TheEndIsKeptToTheMicrosecond) {
         {"0.0004", "0"},    {"1234.5675", "1234.568"},
     };
     for (const auto &[given, written] : cases) {
-        headless::Replay r =
-            headless::parse_replay(std::string("# Tumblox replay\n# end ") + given);
+        common::Replay r = common::parse_replay(std::string("# Tumblox replay\n# end ") + given);
         ASSERT_EQ(r.script.error, "") << given;
-        const std::string text = headless::format_replay(r);
+        const std::string text = common::format_replay(r);
         EXPECT_NE(text.find(std::string("\n# end ") + written + "\n"), std::string::npos) << text;
-        EXPECT_EQ(headless::parse_replay(text).end_ms, r.end_ms) << given;
+        EXPECT_EQ(common::parse_replay(text).end_ms, r.end_ms) << given;
     }
 }
 
 // A replay saved with Windows line ends is the same replay; a file of the
 // game's with carriage returns of its own keeps them.
 TEST(Replay, WindowsLineEndsAreTaken) {
-    const std::string text = headless::format_replay(sample());
+    const std::string text = common::format_replay(sample());
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? "\r\n" : std::string(1, c);
-    const headless::Replay back = headless::parse_replay(crlf);
+    const common::Replay back = common::parse_replay(crlf);
     ASSERT_EQ(back.script.error, "");
     EXPECT_EQ(back.files, sample().files);
-    EXPECT_EQ(headless::format_replay(back), text);
+    EXPECT_EQ(common::format_replay(back), text);
 }
 
 TEST(Replay, BadFilesAreRefused) {
-    const std::string good = headless::format_replay(sample());
+    const std::string good = common::format_replay(sample());
     const std::string bare = "# Tumblox replay\n# seed 1\n";
     const std::vector<std::string> bad = {
         "# not a replay\n" + good,
@@ -165,15 +164,15 @@ TEST(Replay, BadFilesAreRefused) {
         good + "300 tap NoSuchKey\n",
     };
     for (const std::string &text : bad)
-        EXPECT_NE(headless::parse_replay(text).script.error, "") << text.substr(text.size() - 30);
+        EXPECT_NE(common::parse_replay(text).script.error, "") << text.substr(text.size() - 30);
 }
 
 // Two blocks of one file are not joined into one.
 TEST(Replay, AFileGivenTwiceIsRefused) {
-    const std::string good = headless::format_replay(sample());
+    const std::string good = common::format_replay(sample());
     const std::string lines = std::to_string(std::count(good.begin(), good.end(), '\n') + 1);
     for (const char *again : {"# file players.cfg\n# | NAME Me\n", "# hex players.cfg\n# : 00\n"})
-        EXPECT_EQ(headless::parse_replay(good + again).script.error,
+        EXPECT_EQ(common::parse_replay(good + again).script.error,
                   "line " + lines + ": players.cfg given twice");
 }
 
@@ -194,13 +193,13 @@ class ReplayFiles : public ::testing::Test {
 
 TEST_F(ReplayFiles, TheLastTenAreKept) {
     const std::time_t first = 1765800000;
-    for (int i = 0; i < headless::replays_kept + 2; ++i)
-        ASSERT_TRUE(headless::keep_replay(root.string(), "game " + std::to_string(i), first + i));
+    for (int i = 0; i < common::replays_kept + 2; ++i)
+        ASSERT_TRUE(common::keep_replay(root.string(), "game " + std::to_string(i), first + i));
     std::vector<std::string> names;
     for (const auto &e : fs::directory_iterator(root / "replays"))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    ASSERT_EQ(names.size(), static_cast<std::size_t>(headless::replays_kept));
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(common::replays_kept));
     EXPECT_EQ(read(root / "replays" / names.back()), "game 11");
     EXPECT_EQ(read(root / "replays" / names.front()), "game 2");
     EXPECT_EQ(names.front().size(), std::string("YYYYMMDD-HHMMSS.tbx").size());
@@ -218,10 +217,10 @@ TEST_F(ReplayFiles, TheReplaysFilesLieOverTheUsersAndTheGames) {
     std::ofstream(root / "home/tunes/mine.mod") << "user's tune";
     std::ofstream(root / "home/players.cfg") << "user's roster now";
     setenv("TMPDIR", root.c_str(), 1);
-    headless::Replay r;
+    common::Replay r;
     r.files["tumblox.cfg"] = "recorded";
     const std::string folder =
-        headless::lay_out_replay(r, (root / "home").string(), (root / "data").string());
+        common::lay_out_replay(r, (root / "home").string(), (root / "data").string());
     unsetenv("TMPDIR");
     ASSERT_NE(folder, "");
     EXPECT_EQ(fs::path(folder).parent_path(), root);
@@ -245,8 +244,8 @@ TEST_F(ReplayFiles, TheHeaderIsWhatTheGameWouldRead) {
     fs::create_directory(root / "data");
     std::ofstream(root / "data/players.cfg") << "PLAYER 0\n";
     pc::set_dosfolders({(root / "home").string(), (root / "data").string()});
-    unsetenv("BLASTER");
-    const headless::Replay r = headless::start_replay(77, true, false, pc::KeyRepeat::Game);
+    const common::Replay r =
+        common::start_replay(77, std::nullopt, true, false, pc::KeyRepeat::Game);
     pc::set_dosfolders({""});
     EXPECT_EQ(r.seed, 77u);
     EXPECT_FALSE(r.blaster);

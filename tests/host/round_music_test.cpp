@@ -56,7 +56,7 @@ std::vector<int> play(std::vector<const char *> args) {
     resetwav();
     args.insert(args.begin(), "tumblox");
     args.insert(args.end(), {"--wav", "round.wav"});
-    headless::Parsed p = headless::parse_command_line(static_cast<int>(args.size()), args.data());
+    common::Parsed p = common::parse_command_line(static_cast<int>(args.size()), args.data());
     EXPECT_EQ(p.error, "");
     setcommandsound(p.options.nosound, p.options.nomusic);
     testing::internal::CaptureStdout();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/script.h"
 #include "host/headless/run.h"
-#include "host/headless/script.h"
 #include "kit/pcx.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -57,16 +57,16 @@ void read_calendar() {
     seen_time = dostime();
 }
 
-headless::Options parse(std::vector<const char *> args) {
+common::Options parse(std::vector<const char *> args) {
     args.insert(args.begin(), "tumblox");
-    headless::Parsed p = headless::parse_command_line(static_cast<int>(args.size()), args.data());
+    common::Parsed p = common::parse_command_line(static_cast<int>(args.size()), args.data());
     EXPECT_EQ(p.error, "");
     return p.options;
 }
 
 TEST(CommandLine, OptionsAndErrors) {
-    headless::Options o = parse({"--headless", "--script", "k.txt", "--seed", "42", "--max-seconds",
-                                 "2.5", "--screenshot", "s.pcx"});
+    common::Options o = parse({"--headless", "--script", "k.txt", "--seed", "42", "--max-seconds",
+                               "2.5", "--screenshot", "s.pcx"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "k.txt");
     EXPECT_EQ(o.seed, 42u);
@@ -104,17 +104,16 @@ TEST(CommandLine, OptionsAndErrors) {
                                "--rounds", "--scale", "--sound-card", "--wav", "--keyboard",
                                "--tune", "--rate", "--data", "--home", "--replay", "--record"}) {
         const char *args[] = {"tumblox", option, ""};
-        EXPECT_EQ(headless::parse_command_line(3, args).error,
+        EXPECT_EQ(common::parse_command_line(3, args).error,
                   std::string(option) + " needs a value");
     }
     for (const auto &args : bad)
-        EXPECT_NE(headless::parse_command_line(static_cast<int>(args.size()), args.data()).error,
-                  "")
+        EXPECT_NE(common::parse_command_line(static_cast<int>(args.size()), args.data()).error, "")
             << args[1];
 }
 
 TEST(Run, ScriptedKeysArriveAtTheirTimes) {
-    headless::Options o;
+    common::Options o;
     o.script = write_temp("keys.txt", "100 tap a\n250 tap Up\n400 tap Esc\n");
     EXPECT_EQ(headless::run(o, key_reader), 4);
     ASSERT_EQ(keys.size(), 4u);
@@ -127,7 +126,7 @@ TEST(Run, ScriptedKeysArriveAtTheirTimes) {
 }
 
 TEST(Run, KeyRepeatIsThePcsUnlessAsked) {
-    headless::Options o;
+    common::Options o;
     o.script = write_temp("held.txt", "0 press a\n1000 release a\n1100 tap Esc\n");
     EXPECT_EQ(headless::run(o, key_reader), 1 + 6 + 1); // 500 ms, then 10.9 a second
     o.keyboard = pc::KeyRepeat::Game;
@@ -135,30 +134,30 @@ TEST(Run, KeyRepeatIsThePcsUnlessAsked) {
 }
 
 TEST(Run, TimeLimitStopsAWaitingProgram) {
-    headless::Options o;
+    common::Options o;
     o.max_seconds = 1.5;
     EXPECT_EQ(headless::run(o, wait_forever), 0);
     EXPECT_NEAR(static_cast<double>(pc::now()), 1.5 * pc::pit_hz, pc::idle_quantum);
 }
 
 TEST(Run, WithoutALimitStopsAfterTheLastKeyAndGrace) {
-    headless::Options o;
+    common::Options o;
     o.script = write_temp("late.txt", "3000 press a\n");
     EXPECT_EQ(headless::run(o, wait_forever), 0);
     EXPECT_NEAR(static_cast<double>(pc::now()) / pc::pit_hz, 3 + headless::grace_seconds, 0.01);
 }
 
 TEST(Run, SeedStartsTheCalendar) {
-    headless::Options o;
+    common::Options o;
     o.seed = 12345;
     headless::run(o, read_calendar);
     EXPECT_EQ(seen_time, 12345u);
-    headless::run(headless::Options{}, read_calendar);
+    headless::run(common::Options{}, read_calendar);
     EXPECT_EQ(seen_time, pc::calendar_start);
 }
 
 TEST(Run, UnreadableOrBadScriptIsRefused) {
-    headless::Options o;
+    common::Options o;
     o.script = testing::TempDir() + "no-such-script.txt";
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
     o.script = testing::TempDir(); // a folder
@@ -169,15 +168,15 @@ TEST(Run, UnreadableOrBadScriptIsRefused) {
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
     o.script = "/dev/zero"; // endless
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
-    o.script = write_temp("long.txt", std::string(headless::max_script_bytes + 1, '\n'));
+    o.script = write_temp("long.txt", std::string(common::max_script_bytes + 1, '\n'));
     EXPECT_EQ(headless::run(o, draw_and_return), 2);
-    o.script = write_temp("longest.txt", std::string(headless::max_script_bytes, '\n'));
+    o.script = write_temp("longest.txt", std::string(common::max_script_bytes, '\n'));
     EXPECT_EQ(headless::run(o, draw_and_return), 0);
 }
 
 TEST(Run, ScreenshotIsThePictureWithItsPalette) {
     for (void (*program)() : {draw_and_return, draw_and_leave_graphics}) {
-        headless::Options o;
+        common::Options o;
         o.screenshot = testing::TempDir() + "shot.pcx";
         std::remove(o.screenshot.c_str());
         ASSERT_EQ(headless::run(o, program), 0);
@@ -197,7 +196,7 @@ TEST(Run, ScreenshotIsThePictureWithItsPalette) {
 }
 
 TEST(Run, ScreenshotWithoutGraphicsFails) {
-    headless::Options o;
+    common::Options o;
     o.screenshot = testing::TempDir() + "none.pcx";
     EXPECT_EQ(headless::run(o, read_calendar), 1);
 }
@@ -212,7 +211,7 @@ void count_shutdown() {
 } // namespace
 
 TEST(Run, ATimeLimitEndsThroughTheProgramsOwnShutdown) {
-    headless::Options o;
+    common::Options o;
     o.max_seconds = 0.5;
     shutdowns = 0;
     EXPECT_EQ(headless::run(o, wait_forever, count_shutdown), 0);

@@ -1,14 +1,14 @@
 // Key scripts and key names.
 #include <gtest/gtest.h>
 
-#include "host/headless/keynames.h"
-#include "host/headless/replay.h"
-#include "host/headless/script.h"
-#include "host/headless/tape.h"
+#include "host/common/keynames.h"
+#include "host/common/replay.h"
+#include "host/common/script.h"
+#include "host/common/tape.h"
 
 namespace {
 
-using headless::parse_script;
+using common::parse_script;
 using Bytes = std::vector<uint8_t>;
 
 TEST(KeyNames, NamesAndScanCodes) {
@@ -26,24 +26,24 @@ TEST(KeyNames, NamesAndScanCodes) {
         {"0x7f", 0x7F, false},  {"e0 0x48", 0x48, true}, {"0xE0 0x4d", 0x4D, true},
     };
     for (const Case &c : cases) {
-        auto key = headless::key_by_name(c.name);
+        auto key = common::key_by_name(c.name);
         ASSERT_TRUE(key) << c.name;
         EXPECT_EQ(key->code, c.code) << c.name;
         EXPECT_EQ(key->extended, c.extended) << c.name;
     }
     for (const char *bad : {"", "foo", "F13", "0x00", "0x80", "0x1C1", "28", "e0", "e0 foo", "0x"})
-        EXPECT_FALSE(headless::key_by_name(bad)) << bad;
+        EXPECT_FALSE(common::key_by_name(bad)) << bad;
 }
 
 TEST(Script, GoodLinesBecomeTimedBytes) {
-    headless::Script s = parse_script("# a menu walk\n"
-                                      "\n"
-                                      "1000 tap Enter   # start\n"
-                                      "  500 press LShift\r\n"
-                                      "600 tap a\n"
-                                      "700 release LShift\n"
-                                      "2000 press e0 0x48\n"
-                                      "2100 release Up");
+    common::Script s = parse_script("# a menu walk\n"
+                                    "\n"
+                                    "1000 tap Enter   # start\n"
+                                    "  500 press LShift\r\n"
+                                    "600 tap a\n"
+                                    "700 release LShift\n"
+                                    "2000 press e0 0x48\n"
+                                    "2100 release Up");
     ASSERT_EQ(s.error, "");
     std::vector<std::pair<uint64_t, Bytes>> got;
     for (const auto &e : s.events) got.emplace_back(e.ms, e.bytes);
@@ -55,7 +55,7 @@ TEST(Script, GoodLinesBecomeTimedBytes) {
 }
 
 TEST(Script, EqualTimesKeepTheFileOrder) {
-    headless::Script s = parse_script("10 press b\n10 press a\n10 release b\n");
+    common::Script s = parse_script("10 press b\n10 press a\n10 release b\n");
     ASSERT_EQ(s.events.size(), 3u);
     EXPECT_EQ(s.events[0].bytes, Bytes{0x30});
     EXPECT_EQ(s.events[1].bytes, Bytes{0x1E});
@@ -92,7 +92,7 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
         {"1\x1b]0;x\x07 tap a\n", "line 1: bad time '1\\x1b]0;x\\x07'"},
     };
     for (const Case &c : cases) {
-        headless::Script s = parse_script(c.text);
+        common::Script s = parse_script(c.text);
         EXPECT_EQ(s.error, c.error) << c.text;
         EXPECT_EQ(s.events.empty(), !s.error.empty()) << c.text;
     }
@@ -104,11 +104,11 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
 TEST(Script, ItsReplayLinesStayWithinTheExpansion) {
     for (const char *line : {"0 tap a", "0 tap up", "0 tap pad1a", "0 tap e0 0x48", "0 tap e2 0x24",
                              "0 press up", "0 release up", "9 tap kp/"}) {
-        headless::Script s = parse_script(line);
+        common::Script s = parse_script(line);
         ASSERT_EQ(s.error, "") << line;
         std::string lines;
-        for (const auto &e : s.events) lines += headless::script_lines(e);
-        EXPECT_LE(lines.size(), headless::replay_expansion * std::string(line).size()) << line;
+        for (const auto &e : s.events) lines += common::script_lines(e);
+        EXPECT_LE(lines.size(), common::replay_expansion * std::string(line).size()) << line;
     }
 }
 

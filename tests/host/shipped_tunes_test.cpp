@@ -66,9 +66,9 @@ TEST(ShippedTunes, LoadInLittleMemoryAndLastOneToThreeMinutes) {
         pc::set_heap_limit(pc::default_heap_limit);
 
         const char *args[] = {"tumblox", "--headless", "--tune", t.path.c_str()};
-        headless::Parsed p = headless::parse_command_line(4, args);
+        common::Parsed p = common::parse_command_line(4, args);
         ASSERT_EQ(p.error, "");
-        tunefile = p.options.tune.c_str();
+        setcommandtune(p.options.tune.c_str(), tunedefaultrate, false);
         testing::internal::CaptureStdout();
         EXPECT_EQ(headless::run(p.options, tunemain), 0) << t.path;
         const std::string out = testing::internal::GetCapturedStdout();

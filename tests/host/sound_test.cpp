@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/sound_setup.h"
 #include "host/headless/headless.h"
 #include "host/headless/run.h"
-#include "host/headless/sound_setup.h"
 #include "host/headless/wav.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -29,13 +29,13 @@ TEST(SoundSetup, CardNames) {
         {"sbpro", true, 0x302}, {"sb16", true, 0x405}, {"", true, 0x405},
     };
     for (const Case &c : cases) {
-        std::optional<pc::SoundCard> card = headless::sound_card_named(c.name);
+        std::optional<pc::SoundCard> card = common::sound_card_named(c.name);
         ASSERT_TRUE(card) << c.name;
         EXPECT_EQ(card->present, c.present) << c.name;
         EXPECT_EQ(card->dsp_version, c.version) << c.name;
     }
-    EXPECT_FALSE(headless::sound_card_named("sb32"));
-    EXPECT_FALSE(headless::sound_card_named("SB16"));
+    EXPECT_FALSE(common::sound_card_named("sb32"));
+    EXPECT_FALSE(common::sound_card_named("SB16"));
 }
 
 TEST(SoundSetup, ResourcesFromBlaster) {
@@ -54,7 +54,7 @@ TEST(SoundSetup, ResourcesFromBlaster) {
         {"", 0x220, 5, 1},
     };
     for (const Case &c : cases) {
-        pc::SoundCard card = headless::card_from_blaster(c.blaster, pc::SoundCard{});
+        pc::SoundCard card = common::card_from_blaster(c.blaster, pc::SoundCard{});
         EXPECT_EQ(card.port, c.port) << c.blaster;
         EXPECT_EQ(card.irq, c.irq) << c.blaster;
         EXPECT_EQ(card.dma, c.dma) << c.blaster;
@@ -98,7 +98,7 @@ class SoundRun : public testing::Test {
 };
 
 TEST_F(SoundRun, DefaultCardAndBlaster) {
-    headless::run(headless::Options{}, probe_card);
+    headless::run(common::Options{}, probe_card);
     EXPECT_EQ(seen_blaster, "A220 I5 D1 T6");
     EXPECT_EQ(seen_answer[0], 0xAA);
     EXPECT_EQ(seen_answer[1], 0xFF);
@@ -106,21 +106,36 @@ TEST_F(SoundRun, DefaultCardAndBlaster) {
 
 TEST_F(SoundRun, UsersBlasterMovesTheCard) {
     setenv("BLASTER", "A240 I7 D3 H5", 1);
-    headless::run(headless::Options{}, probe_card);
+    headless::run(common::Options{}, probe_card);
     EXPECT_EQ(seen_blaster, "A240 I7 D3 H5");
     EXPECT_EQ(seen_answer[0], 0xFF);
     EXPECT_EQ(seen_answer[1], 0xAA);
 }
 
+// A replay's BLASTER, or its lack of one, stands in for the user's.
+TEST_F(SoundRun, TheOptionsBlasterInPlaceOfTheUsers) {
+    setenv("BLASTER", "A240 I7 D3 H5", 1);
+    common::Options o;
+    o.blaster = std::nullopt;
+    headless::run(o, probe_card);
+    EXPECT_EQ(seen_blaster, "A220 I5 D1 T6");
+    EXPECT_EQ(seen_answer[0], 0xAA);
+    unsetenv("BLASTER");
+    o.blaster = "A240 I7 D3 H5";
+    headless::run(o, probe_card);
+    EXPECT_EQ(seen_blaster, "A240 I7 D3 H5");
+    EXPECT_EQ(seen_answer[1], 0xAA);
+}
+
 TEST_F(SoundRun, NoCard) {
     const char *args[] = {"tumblox", "--sound-card", "none"};
-    headless::Parsed p = headless::parse_command_line(3, args);
+    common::Parsed p = common::parse_command_line(3, args);
     ASSERT_EQ(p.error, "");
     headless::run(p.options, probe_card);
     EXPECT_EQ(seen_blaster, "A220 I5 D1 T6");
     EXPECT_EQ(seen_answer[0], 0xFF);
     const char *bad[] = {"tumblox", "--sound-card", "adlib"};
-    EXPECT_NE(headless::parse_command_line(3, bad).error, "");
+    EXPECT_NE(common::parse_command_line(3, bad).error, "");
 }
 
 // Half a second of a 1000 Hz speaker tone, then half a second of quiet.
@@ -142,7 +157,7 @@ uint32_t le32(const std::vector<uint8_t> &b, std::size_t at) {
 }
 
 TEST_F(SoundRun, WavHoldsTheWholeRunAndRepeats) {
-    headless::Options o;
+    common::Options o;
     o.max_seconds = 1;
     o.wav = testing::TempDir() + "run1.wav";
     ASSERT_EQ(headless::run(o, beep), 0);
@@ -168,14 +183,14 @@ TEST_F(SoundRun, WavHoldsTheWholeRunAndRepeats) {
 }
 
 TEST_F(SoundRun, UnwritableWavFailsTheRun) {
-    headless::Options o;
+    common::Options o;
     o.max_seconds = 0.1;
     o.wav = testing::TempDir() + "no-such-dir/run.wav";
     EXPECT_EQ(headless::run(o, beep), 1);
 }
 
 TEST_F(SoundRun, FailedRunLeavesNoWav) {
-    headless::Options o;
+    common::Options o;
     o.wav = testing::TempDir() + "failed.wav";
     std::filesystem::remove(o.wav);
     EXPECT_EQ(headless::run(o, [] { dosexit(3); }), 3);

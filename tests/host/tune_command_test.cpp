@@ -11,18 +11,18 @@
 #include "audio/modfile.h"
 #include "audio/s3mfile.h"
 #include "frontend/tune.h"
-#include "io/frameclock.h"
 #include "host/headless/run.h"
+#include "io/frameclock.h"
 
 namespace {
 
-headless::Parsed parse(std::vector<const char *> args) {
+common::Parsed parse(std::vector<const char *> args) {
     args.insert(args.begin(), "tumblox");
-    return headless::parse_command_line(static_cast<int>(args.size()), args.data());
+    return common::parse_command_line(static_cast<int>(args.size()), args.data());
 }
 
 TEST(TuneCommand, Options) {
-    headless::Parsed p = parse({"--tune", "song.mod", "--rate", "11025"});
+    common::Parsed p = parse({"--tune", "song.mod", "--rate", "11025"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.tune, "song.mod");
     EXPECT_EQ(p.options.rate, 11025);
@@ -45,15 +45,15 @@ struct Played {
     std::string out, err;
 };
 
-// Runs the tune player on `path` with more options; its exit code and
-// output.
-Played playtune(const std::string &path, std::vector<const char *> more = {}) {
+// Runs the tune player on `path` with more options, showing its place
+// when asked; its exit code and output.
+Played playtune(const std::string &path, std::vector<const char *> more = {},
+                bool progress = false) {
     std::vector<const char *> args{"--headless", "--tune", path.c_str()};
     args.insert(args.end(), more.begin(), more.end());
-    headless::Parsed p = parse(args);
+    common::Parsed p = parse(args);
     EXPECT_EQ(p.error, "");
-    tunefile = p.options.tune.c_str();
-    tunerate = p.options.rate.value_or(22000);
+    setcommandtune(p.options.tune.c_str(), p.options.rate.value_or(tunedefaultrate), progress);
     resetframeclock();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -84,14 +84,12 @@ TEST(TuneCommand, PrintsTheSongsLength) {
         if (c.rate) rate = {"--rate", c.rate};
         // The place is shown only when asked for (the window).
         for (bool progress : {false, true}) {
-            tuneprogress = progress;
-            Played run = playtune(path, rate);
+            Played run = playtune(path, rate, progress);
             EXPECT_EQ(run.code, 0);
             EXPECT_NE(run.out.find("Two patterns"), std::string::npos) << run.out;
             EXPECT_NE(run.out.find(c.length), std::string::npos) << run.out;
             EXPECT_EQ(run.out.find("Order   1/2    Row") != std::string::npos, progress) << run.out;
         }
-        tuneprogress = false;
     }
 }
 

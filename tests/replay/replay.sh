@@ -42,4 +42,15 @@ awk '/^#/ || $1 < 3000' "$work/first.tbx" >"$work/idle.tbx"
 (cd "$work/player" && ./tumblox --headless --replay ../idle.tbx --screenshot ../idle.pcx \
   >/dev/null 2>&1) || fail "idle replay run"
 ! cmp -s "$work/first.pcx" "$work/idle.pcx" || fail "the keys made no difference"
+
+# A replay plays with its own BLASTER, or with none, whatever the user's:
+# kept again as it plays, the header says the same.
+for blaster in "A240 I7 D3" ""; do
+  grep -v '^# blaster ' "$work/idle.tbx" >"$work/blaster.tbx"
+  [ -n "$blaster" ] && sed -i "/^# end /a # blaster $blaster" "$work/blaster.tbx"
+  (cd "$work/player" && BLASTER="A220 I5 D1" ./tumblox --headless --replay ../blaster.tbx \
+    --record ../again.tbx >/dev/null 2>&1) || fail "replay run with '$blaster'"
+  kept=$(sed -n 's/^# blaster //p' "$work/again.tbx")
+  [ "$kept" = "$blaster" ] || fail "a replay with BLASTER '$blaster' played with '$kept'"
+done
 echo PASS

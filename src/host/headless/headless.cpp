@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/headless/stop_signal.h"
+#include "host/common/stop_signal.h"
 #include "pc/machine.h"
 
 namespace headless {
 
-Host::Host(Script script, std::size_t keep_audio)
+Host::Host(common::Script script, std::size_t keep_audio)
     : feeder_(std::move(script), pc::now()), keep_audio_(keep_audio) {
     pc::set_pacing(pc::Pacing::FreeRunning);
     pc::set_host(this);
@@ -31,9 +31,9 @@ void Host::audio_out(const int16_t *samples, std::size_t count) {
 }
 
 void Host::poll_input() {
-    if (interrupted_ || !stop_signal()) return;
+    if (interrupted_ || !common::stop_signal()) return;
     interrupted_ = true;
-    throw pc::Exit{128 + stop_signal()};
+    throw pc::Exit{128 + common::stop_signal()};
 }
 
 void Host::present(int, int) {

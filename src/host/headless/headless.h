@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/headless/feeder.h"
+#include "host/common/feeder.h"
 #include "pc/host.h"
 
 namespace headless {
@@ -18,7 +18,7 @@ class Host : public pc::Host {
     // script's events at their times from now on. Keeps the first
     // `keep_audio` samples of the audio out, and says once on stderr when
     // it has to let later ones go.
-    Host(Script script, std::size_t keep_audio = 0);
+    Host(common::Script script, std::size_t keep_audio = 0);
     ~Host() override;
 
     void present(int y1, int y2) override;
@@ -33,7 +33,7 @@ class Host : public pc::Host {
     std::vector<int16_t> audio; // and the samples themselves, when kept
 
   private:
-    ScriptFeeder feeder_;
+    common::ScriptFeeder feeder_;
     std::size_t keep_audio_;
     bool cut_ = false; // samples were let go
     bool interrupted_ = false;

@@ -3,7 +3,7 @@
 namespace sdl {
 namespace {
 
-using headless::PadButton;
+using common::PadButton;
 
 // The buttons that are keys; -1 for the rest.
 int pad_button(Uint8 button) {
@@ -42,7 +42,7 @@ Gamepads::~Gamepads() {
     if (ready_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool Gamepads::handle(const SDL_Event &e, headless::Pads::Bytes &out) {
+bool Gamepads::handle(const SDL_Event &e, common::Pads::Bytes &out) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
         SDL_GameController *c = SDL_GameControllerOpen(e.cdevice.which);

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "host/headless/pads.h"
+#include "host/common/pads.h"
 
 namespace sdl {
 
@@ -18,12 +18,12 @@ class Gamepads {
     Gamepads &operator=(const Gamepads &) = delete;
 
     // A controller event into pad key bytes; false for any other event.
-    bool handle(const SDL_Event &e, headless::Pads::Bytes &out);
+    bool handle(const SDL_Event &e, common::Pads::Bytes &out);
 
   private:
     bool ready_ = false;
     std::map<SDL_JoystickID, SDL_GameController *> open_;
-    headless::Pads pads_;
+    common::Pads pads_;
 };
 
 } // namespace sdl

@@ -1,23 +1,17 @@
 #include "host/sdl/run.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
 
-#include "host/headless/sound_setup.h"
-#include "pc/host.h"
 #include "pc/machine.h"
 
 namespace sdl {
 
-int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::SoundCard &card,
-        void (*program)(), void (*shutdown)(), headless::GameReplays *games) {
+int run(const WindowOptions &options, const common::PowerOn &power, void (*program)(),
+        void (*shutdown)(), common::GameReplays *games) {
     VideoSystem video;
-    pc::reset();
-    headless::set_up_sound(card, std::getenv("BLASTER"));
-    pc::set_calendar(seed.value_or(static_cast<uint32_t>(std::time(nullptr))));
+    common::power_on(power);
     std::unique_ptr<Host> host;
     try {
         host = std::make_unique<Host>(options);
@@ -26,12 +20,7 @@ int run(const WindowOptions &options, std::optional<uint32_t> seed, const pc::So
         return 1;
     }
     if (games) games->watch(host->tape());
-    int code = 0;
-    try {
-        program();
-    } catch (const pc::Exit &e) {
-        code = e.code;
-    }
+    int code = common::run_program(program);
     if (games) {
         games->game_ended(); // a game cut short
         games->watch(nullptr);

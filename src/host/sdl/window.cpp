@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/headless/run.h"
-#include "host/headless/stop_signal.h"
+#include "host/common/power_on.h"
+#include "host/common/stop_signal.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/scale.h"
 #include "host/sdl/window_size.h"
@@ -71,7 +71,7 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
         tape_.emplace(pc::now());
     if (options.replay && options.replay_end_seconds) {
         replaying = this;
-        pc::schedule(headless::stop_tick(*options.replay_end_seconds), end_replay);
+        pc::schedule(common::stop_tick(*options.replay_end_seconds), end_replay);
     }
 }
 
@@ -172,7 +172,7 @@ void Host::place(const SDL_Surface *win) {
 }
 
 void Host::poll_input() {
-    if (!closed_ && headless::stop_signal()) close();
+    if (!closed_ && common::stop_signal()) close();
     SDL_Event e;
     while (!closed_ && SDL_PollEvent(&e)) handle(e);
     show_if_due();
@@ -197,7 +197,7 @@ void Host::sleep_until(Clock::time_point when) {
 }
 
 void Host::handle(const SDL_Event &e) {
-    headless::Pads::Bytes pad_bytes;
+    common::Pads::Bytes pad_bytes;
     if (pads_.handle(e, pad_bytes)) {
         type(pad_bytes.data(), pad_bytes.size());
         return;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/feeder.h"
-#include "host/headless/tape.h"
+#include "host/common/feeder.h"
+#include "host/common/tape.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/gamepads.h"
 #include "host/sdl/scale.h"
@@ -29,7 +29,7 @@ struct WindowOptions {
     // Keys to play back at their times; the user's keys are then ignored
     // but Esc, which ends the run, as does the replay's end when it has
     // one. Without them the user's keys are typed and kept on a tape.
-    const headless::Script *replay = nullptr;
+    const common::Script *replay = nullptr;
     std::optional<double> replay_end_seconds = std::nullopt;
     std::string title = "Tumblox";
 };
@@ -79,7 +79,7 @@ class Host : public pc::Host {
     SDL_Window *window() const { return window_; }
     const Audio &audio() const { return *audio_; }
     // The user's keys so far; null when playing back.
-    const headless::KeyTape *tape() const { return tape_ ? &*tape_ : nullptr; }
+    const common::KeyTape *tape() const { return tape_ ? &*tape_ : nullptr; }
 
   private:
     [[noreturn]] void close();
@@ -115,8 +115,8 @@ class Host : public pc::Host {
     Clock::duration refresh_;           // of the display
     Clock::time_point next_show_{};     // no show before this
     Gamepads pads_;
-    std::optional<headless::ScriptFeeder> feeder_;
-    std::optional<headless::KeyTape> tape_;
+    std::optional<common::ScriptFeeder> feeder_;
+    std::optional<common::KeyTape> tape_;
 };
 
 } // namespace sdl

@@ -1,0 +1,202 @@
+#include "host/common/options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <type_traits>
+
+#include "host/common/sound_setup.h"
+
+namespace common {
+namespace {
+
+// Seconds to the whole microsecond, as a replay keeps its end.
+bool parse_seconds(const char *text, double &out) {
+    char *end = nullptr;
+    errno = 0;
+    out = std::strtod(text, &end);
+    const bool ok =
+        errno == 0 && end != text && *end == '\0' && std::isfinite(out) && out >= 0 && out < 1e9;
+    out = std::round(out * 1e6) / 1e6;
+    return ok;
+}
+
+bool parse_uint32(const char *text, uint32_t &out) {
+    const char *last = text + std::strlen(text);
+    auto [end, err] = std::from_chars(text, last, out);
+    return err == std::errc{} && end == last && end != text;
+}
+
+// What a flag, a text and a number from lo to hi set; a number out of
+// range is refused with its range.
+template <bool Options::*flag> std::string set(Options &o, const char *) {
+    o.*flag = true;
+    return "";
+}
+
+template <std::string Options::*text> std::string set_text(Options &o, const char *value) {
+    o.*text = value;
+    return "";
+}
+
+template <auto number, uint32_t lo, uint32_t hi>
+std::string set_number(Options &o, const char *text) {
+    uint32_t value = 0;
+    if (!parse_uint32(text, value) || value < lo || value > hi)
+        return "needs a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    o.*number = static_cast<std::remove_reference_t<decltype(o.*number)>>(value);
+    return "";
+}
+
+std::string set_max_seconds(Options &o, const char *text) {
+    double seconds = 0;
+    if (!parse_seconds(text, seconds)) return "needs a number of seconds";
+    o.max_seconds = seconds;
+    return "";
+}
+
+std::string set_sound_card(Options &o, const char *name) {
+    std::optional<pc::SoundCard> card = sound_card_named(name);
+    if (!card) return "needs none, sb1, sb2, sbpro or sb16";
+    o.sound_card = *card;
+    return "";
+}
+
+std::string set_keyboard(Options &o, const char *mode) {
+    if (std::strcmp(mode, "game") == 0)
+        o.keyboard = pc::KeyRepeat::Game;
+    else if (std::strcmp(mode, "pc") == 0)
+        o.keyboard = pc::KeyRepeat::Pc;
+    else
+        return "needs game or pc";
+    return "";
+}
+
+// A file of the shell's folder is meant before one of the game's.
+std::string set_tune(Options &o, const char *file) {
+    std::error_code ec;
+    o.tune = std::filesystem::is_regular_file(file, ec) ? std::filesystem::absolute(file).string()
+                                                        : file;
+    return "";
+}
+
+using O = Options;
+
+constexpr Option table[] = {
+    {"--fullscreen", nullptr, "start the window full screen (Alt+Enter toggles)",
+     set<&O::fullscreen>},
+    {"--scale", "N", "window of N times 800 x 600 pixels (1-8, default 1)",
+     set_number<&O::scale, 1, 8>},
+    {"--headless", nullptr,
+     "no window; the default without a display and with\n"
+     "--script, --max-seconds, --screenshot or --match",
+     set<&O::headless>},
+    {"--script", "FILE", "keys to type: lines of '<ms> press|release|tap <key>'",
+     set_text<&O::script>},
+    {"--seed", "N", "start the calendar clock (the game's seed) at N",
+     set_number<&O::seed, 0, UINT32_MAX>},
+    {"--max-seconds", "S", "stop after S seconds of virtual time", set_max_seconds},
+    {"--screenshot", "FILE", "save the screen as a PCX picture at the end",
+     set_text<&O::screenshot>},
+    {"--match", "LINEUP",
+     "play a match without the menu and print the results;\n"
+     "LINEUP names slots 1-4, e.g. C9,C5,H,C0: Cn a computer\n"
+     "of level n, H an idle human, - an empty slot; --seed\n"
+     "seeds the match (1 by default)",
+     set_text<&O::match>},
+    {"--rounds", "N", "rounds of the match (1-32767; default as configured)",
+     set_number<&O::rounds, 1, 32767>},
+    {"--sound-card", "CARD",
+     "none, sb1, sb2, sbpro or sb16 (the default); BLASTER\n"
+     "sets its port, IRQ and DMA channel",
+     set_sound_card},
+    {"--wav", "FILE", "save the sound of a headless run as a WAV file", set_text<&O::wav>},
+    {"--keyboard", "game|pc",
+     "key repeat: every held key (game, the default in a\n"
+     "window) or only the last one, slower (pc, the\n"
+     "default headless)",
+     set_keyboard},
+    {"--tune", "FILE",
+     "play a MOD or S3M file once, in a window showing where\n"
+     "it is, headless printing its length in seconds",
+     set_tune},
+    {"--rate", "HZ",
+     "the sound card's rate for the tune (4000-45000,\n"
+     "default 22000)",
+     set_number<&O::rate, 4000, 45000>},
+    {"--nosound", nullptr, "no sound at all", set<&O::nosound>},
+    {"--nomusic", nullptr, "sound effects without music (F2 turns it on)", set<&O::nomusic>},
+    {"--record", "FILE", "keep this headless run as a replay in FILE", set_text<&O::record>},
+    {"--replay", "FILE", "play a recorded game back (in the window Esc leaves)",
+     set_text<&O::replay>},
+    {"--data", "DIR", "read the game's shipped files from DIR", set_text<&O::data>},
+    {"--home", "DIR", "read and write the user's files in DIR", set_text<&O::home>},
+    {"--version", nullptr, "the game's version and this release's", set<&O::version>},
+    {"--help", nullptr, "this text", set<&O::help>},
+};
+
+// The column the help starts at.
+constexpr std::size_t help_column = 22;
+
+} // namespace
+
+std::optional<std::string> user_blaster() {
+    const char *blaster = std::getenv("BLASTER");
+    return blaster ? std::optional<std::string>(blaster) : std::nullopt;
+}
+
+std::span<const Option> option_table() {
+    return table;
+}
+
+std::string usage() {
+    std::string text = "usage: tumblox [options]\n";
+    for (const Option &option : table) {
+        std::string line = std::string("  ") + option.name;
+        if (option.value) line += std::string(" ") + option.value;
+        line.resize(std::max(help_column, line.size() + 2), ' ');
+        text += line;
+        for (const char *c = option.help; *c; ++c)
+            text += *c == '\n' ? "\n" + std::string(help_column, ' ') : std::string(1, *c);
+        text += "\n";
+    }
+    return text;
+}
+
+Parsed parse_command_line(int argc, const char *const *argv) {
+    Parsed p;
+    Options &o = p.options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::string name = arg == "-h" ? "--help" : arg; // its short name
+        const Option *option = std::find_if(std::begin(table), std::end(table),
+                                            [&](const Option &t) { return name == t.name; });
+        if (option == std::end(table)) {
+            p.error = "unknown option '" + arg + "'";
+            return p;
+        }
+        const char *value = nullptr;
+        if (option->value) {
+            value = i + 1 < argc ? argv[++i] : nullptr;
+            if (!value || !*value) {
+                p.error = arg + " needs a value";
+                return p;
+            }
+        }
+        if (std::string error = option->take(o, value); !error.empty()) {
+            p.error = arg + " " + error;
+            return p;
+        }
+    }
+    if (o.rounds && o.match.empty()) p.error = "--rounds goes with --match";
+    if (o.rate && o.tune.empty()) p.error = "--rate goes with --tune";
+    if (!o.replay.empty() && (!o.script.empty() || !o.match.empty() || o.seed))
+        p.error = "--replay brings its own keys and seed";
+    return p;
+}
+
+} // namespace common

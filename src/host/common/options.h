@@ -1,0 +1,67 @@
+// The program's command line: one table of its options, from which the
+// parser and the usage text are made.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "pc/machine.h"
+
+namespace common {
+
+// The user's BLASTER variable, when it is set.
+std::optional<std::string> user_blaster();
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;   // asked for
+    bool fullscreen = false; // window options
+    int scale = 1;
+    std::string script; // key script file
+    std::optional<uint32_t> seed;
+    std::optional<double> max_seconds;
+    std::string screenshot;   // PCX file written at the end
+    std::string match;        // line-up of a headless match, e.g. "C9,C5,H,C0"
+    int rounds = 0;           // rounds of the match; 0 = as configured
+    pc::SoundCard sound_card; // --sound-card (BLASTER sets its resources)
+    // The BLASTER the program finds (none: the default): the user's, or a replay's.
+    std::optional<std::string> blaster = user_blaster();
+    std::string wav;                       // WAV file of the audio out, written at the end
+    std::optional<pc::KeyRepeat> keyboard; // default: Pc headless, Game in a window
+    std::string tune;                      // module played once by --tune
+    std::optional<uint16_t> rate;          // the card's rate for the tune
+    std::string data;                      // folder of the shipped files (--data)
+    std::string home;                      // folder of the user's files (--home)
+    std::string replay;                    // replay file to play back
+    std::string record;                    // replay file written at the end
+    bool nosound = false;                  // no sound at all
+    bool nomusic = false;                  // the music off at the start
+};
+
+// One option: its name, the placeholder of its value (null for a flag),
+// its help (lines after the first continue it) and what it sets, with
+// the error text when the value will not do.
+struct Option {
+    const char *name;
+    const char *value;
+    const char *help;
+    std::string (*take)(Options &options, const char *value);
+};
+
+// Every option, in the order --help lists them.
+std::span<const Option> option_table();
+
+// The --help text.
+std::string usage();
+
+// Options from argv, or an error text.
+struct Parsed {
+    Options options;
+    std::string error;
+};
+Parsed parse_command_line(int argc, const char *const *argv);
+
+} // namespace common

@@ -1,0 +1,91 @@
+// Replays: a key script whose header holds what the game started from
+// (the calendar seed and its configuration, roster and high scores), so
+// that typing its keys into a fresh run plays the same game again.
+//
+//   # Tumblox replay
+//   # seed 1765814400
+//   # end 93421.25         the virtual millisecond the run was stopped at
+//                          (time limit, window closed); none when the
+//                          game ended by itself
+//   # blaster A220 I5 D1   the BLASTER variable, when it was set
+//   # nosound              --nosound, --nomusic, when given
+//   # keyboard game        every held key repeated (none: the PC's repeat)
+//   # titlekey 40613       the key in the title picture's first two pixels
+//                          (0: none yet, the game makes one)
+//   # file players.cfg     a text file, line by line
+//   # | PLAYER 0
+//   # hex hiscores.dat     any other file, 32 bytes a line
+//   # : 0a1b2c...
+//   1200 press 0x39
+//
+// A file of the game's that the header does not list was not there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "host/common/script.h"
+#include "pc/machine.h"
+
+namespace common {
+
+// A replay's keys take at most this many times the bytes of the script
+// they come from (a tap is a press line and a release line); the header
+// has room for the game's files besides. The longest replay read is what
+// --record writes from the longest script.
+constexpr std::size_t replay_expansion = 5;
+constexpr std::size_t max_header_bytes = 1 << 20;
+constexpr std::size_t max_replay_bytes = replay_expansion * max_script_bytes + max_header_bytes;
+
+// The files a game's course depends on.
+extern const char *const replay_files[3];
+
+struct Replay {
+    uint32_t seed = 0;
+    std::optional<double> end_ms; // written in whole ms or with three decimals
+    std::optional<std::string> blaster;
+    bool nosound = false, nomusic = false;
+    pc::KeyRepeat keyboard = pc::KeyRepeat::Pc; // the repeats come from the keyboard
+    std::optional<uint16_t> titlekey;
+    std::map<std::string, std::string> files; // name -> contents
+    Script script;
+};
+
+// The header of a replay starting now: the seed, the BLASTER variable (when
+// the run has one), the sound options, the key repeat and the game's files
+// and title key as the DOS current directory shows them.
+Replay start_replay(uint32_t seed, const std::optional<std::string> &blaster, bool nosound,
+                    bool nomusic, pc::KeyRepeat keyboard);
+
+// The virtual time now as a replay's end: the first whole microsecond
+// not before it, so that the replay stops at this tick or the next.
+double end_ms_now();
+
+std::string format_replay(const Replay &replay);
+// The replay in `text`; its script's error (or the header's) when it is not one.
+Replay parse_replay(const std::string &text);
+
+constexpr int replays_kept = 10;
+
+// Writes the replay as <folder>/replays/YYYYMMDD-HHMMSS.tbx (local time of
+// `when`) and removes the oldest beyond replays_kept. False on failure.
+bool keep_replay(const std::string &folder, const std::string &text, std::time_t when);
+
+// Lays the replay's files over the user's and the game's folders as the
+// DOS current directory: a new folder in the temporary directory, named
+// for this process, holds them and takes every write, and the game's
+// files the header leaves out are hidden below it; the title picture
+// there carries the header's key. Returns that folder,
+// for the caller to remove; empty when it cannot be made.
+constexpr char replay_prefix[] = "tumblox-replay-";
+std::string lay_out_replay(const Replay &replay, const std::string &home, const std::string &data);
+
+// Removes the replay folders that killed runs left in the temporary
+// directory.
+void remove_orphan_replays();
+
+} // namespace common
