@@ -16,6 +16,7 @@
 #include "host/common/options.h"
 #include "host/common/read_file.h"
 #include "host/common/replay.h"
+#include "host/common/sound_setup.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/run.h"
 #include "pc/dosfile.h"
@@ -80,6 +81,7 @@ int play_replay(const common::Options &o, const common::Folders &folders) {
     common::Options run = o;
     run.seed = replay.seed;
     run.blaster = replay.blaster;
+    if (replay.card) run.sound_card = *common::sound_card_named(*replay.card);
     run.keyboard = replay.keyboard;
     run.max_seconds = replay.end_ms ? std::optional<double>(*replay.end_ms / 1000) : std::nullopt;
 #ifdef TUMBLOX_HAVE_SDL
@@ -105,9 +107,8 @@ std::time_t time_of_day() {
 int play_in_window(const common::Options &o, const std::string &home) {
     const common::PowerOn power = window_power_on(o);
     const pc::KeyRepeat keyboard = o.keyboard.value_or(pc::KeyRepeat::Game);
-    common::GameReplays games(
-        common::start_replay(power.seed, power.blaster, o.nosound, o.nomusic, keyboard), home,
-        time_of_day);
+    common::GameReplays games(common::start_replay(power, o.nosound, o.nomusic, keyboard), home,
+                              time_of_day);
     window_games = &games;
     gamestarts = [] { window_games->game_started(); };
     gameends = [] { window_games->game_ended(); };

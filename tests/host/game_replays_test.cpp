@@ -95,9 +95,9 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
     // makes one (a draw of the generator) that its replays must make too.
     fresh_program();
     clock_now = 1765800000;
-    common::GameReplays kept(
-        common::start_replay(77, std::nullopt, false, false, pc::KeyRepeat::Game), "home",
-        hour_later);
+    common::GameReplays kept(common::start_replay({pc::SoundCard{}, std::nullopt, 77}, false, false,
+                                                  pc::KeyRepeat::Game),
+                             "home", hour_later);
     games = &kept;
     gamestarts = [] { games->game_started(); };
     gameends = [] {

@@ -12,6 +12,7 @@
 
 #include "host/common/feeder.h"
 #include "host/common/replay.h"
+#include "host/common/sound_setup.h"
 #include "host/common/tape.h"
 #include "pc/dos.h"
 #include "pc/dosfile.h"
@@ -90,6 +91,7 @@ common::Replay sample() {
     r.seed = 4000000000u;
     r.end_ms = 93421.123;
     r.blaster = "A220 I7 D1 T4";
+    r.card = "sbpro";
     r.nomusic = true;
     r.keyboard = pc::KeyRepeat::Game;
     r.files["players.cfg"] = "PLAYER 0\nNAME You\n";
@@ -110,6 +112,7 @@ TEST(Replay, HeaderAndKeysComeBack) {
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.end_ms, r.end_ms);
     EXPECT_EQ(back.blaster, r.blaster);
+    EXPECT_EQ(back.card, r.card);
     EXPECT_EQ(back.nosound, r.nosound);
     EXPECT_EQ(back.nomusic, r.nomusic);
     EXPECT_EQ(back.keyboard, r.keyboard);
@@ -160,6 +163,8 @@ TEST(Replay, BadFilesAreRefused) {
         bare + "# file players.cfg\n# : 00\n",
         "",
         "# Tumblox replay\n# seed many\n",
+        bare + "# card sb32\n",
+        bare + "# card \n",
         "# Tumblox replay\n# | orphan line\n",
         good + "300 tap NoSuchKey\n",
     };
@@ -245,10 +250,12 @@ TEST_F(ReplayFiles, TheHeaderIsWhatTheGameWouldRead) {
     std::ofstream(root / "data/players.cfg") << "PLAYER 0\n";
     pc::set_dosfolders({(root / "home").string(), (root / "data").string()});
     const common::Replay r =
-        common::start_replay(77, std::nullopt, true, false, pc::KeyRepeat::Game);
+        common::start_replay({common::sound_card_named("sb2").value(), std::nullopt, 77}, true,
+                             false, pc::KeyRepeat::Game);
     pc::set_dosfolders({""});
     EXPECT_EQ(r.seed, 77u);
     EXPECT_FALSE(r.blaster);
+    EXPECT_EQ(r.card, "sb2");
     EXPECT_TRUE(r.nosound);
     EXPECT_FALSE(r.nomusic);
     EXPECT_EQ(r.keyboard, pc::KeyRepeat::Game);

@@ -43,6 +43,12 @@ awk '/^#/ || $1 < 3000' "$work/first.tbx" >"$work/idle.tbx"
   >/dev/null 2>&1) || fail "idle replay run"
 ! cmp -s "$work/first.pcx" "$work/idle.pcx" || fail "the keys made no difference"
 
+# A replay plays on the card it was made with, whatever --sound-card says.
+grep -qx "# card sb16" "$work/first.tbx" || fail "the replay does not name its card"
+(cd "$work/player" && ./tumblox --headless --replay ../first.tbx --sound-card none \
+  --screenshot ../nocard.pcx >/dev/null 2>&1) || fail "replay run with --sound-card none"
+cmp -s "$work/first.pcx" "$work/nocard.pcx" || fail "the replay played on another card"
+
 # A replay plays with its own BLASTER, or with none, whatever the user's:
 # kept again as it plays, the header says the same.
 for blaster in "A240 I7 D3" ""; do

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/common/sound_setup.h"
 #include "host/common/tape.h"
 #include "kit/pcx.h"
 #include "pc/dosfile.h"
@@ -114,6 +115,11 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
         (line == "# nosound" ? r.nosound : r.nomusic) = true;
         return {};
     }
+    if (word("# card ")) {
+        if (line.empty() || !sound_card_named(std::string(line))) return bad;
+        r.card = std::string(line);
+        return {};
+    }
     if (word("# titlekey ")) {
         uint16_t key = 0;
         if (!parse_number(line, key)) return bad;
@@ -184,11 +190,11 @@ bool put_title_key(uint16_t key, const std::string &folder, const std::string &h
 
 } // namespace
 
-Replay start_replay(uint32_t seed, const std::optional<std::string> &blaster, bool nosound,
-                    bool nomusic, pc::KeyRepeat keyboard) {
+Replay start_replay(const PowerOn &power, bool nosound, bool nomusic, pc::KeyRepeat keyboard) {
     Replay r;
-    r.seed = seed;
-    r.blaster = blaster;
+    r.seed = power.seed;
+    r.blaster = power.blaster;
+    r.card = sound_card_name(power.sound_card);
     r.nosound = nosound;
     r.nomusic = nomusic;
     r.keyboard = keyboard;
@@ -215,6 +221,7 @@ std::string format_replay(const Replay &r) {
         out += "# end " + std::string(ms) + "\n";
     }
     if (r.blaster) out += "# blaster " + *r.blaster + "\n";
+    if (r.card) out += "# card " + *r.card + "\n";
     if (r.nosound) out += "# nosound\n";
     if (r.nomusic) out += "# nomusic\n";
     if (r.keyboard == pc::KeyRepeat::Game) out += "# keyboard game\n";

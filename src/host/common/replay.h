@@ -8,6 +8,8 @@
 //                          (time limit, window closed); none when the
 //                          game ended by itself
 //   # blaster A220 I5 D1   the BLASTER variable, when it was set
+//   # card sb16            the sound card's model (none: the one of the
+//                          command line)
 //   # nosound              --nosound, --nomusic, when given
 //   # keyboard game        every held key repeated (none: the PC's repeat)
 //   # titlekey 40613       the key in the title picture's first two pixels
@@ -28,6 +30,7 @@
 #include <optional>
 #include <string>
 
+#include "host/common/power_on.h"
 #include "host/common/script.h"
 #include "pc/machine.h"
 
@@ -48,6 +51,7 @@ struct Replay {
     uint32_t seed = 0;
     std::optional<double> end_ms; // written in whole ms or with three decimals
     std::optional<std::string> blaster;
+    std::optional<std::string> card; // --sound-card's name of the model
     bool nosound = false, nomusic = false;
     pc::KeyRepeat keyboard = pc::KeyRepeat::Pc; // the repeats come from the keyboard
     std::optional<uint16_t> titlekey;
@@ -55,11 +59,11 @@ struct Replay {
     Script script;
 };
 
-// The header of a replay starting now: the seed, the BLASTER variable (when
-// the run has one), the sound options, the key repeat and the game's files
-// and title key as the DOS current directory shows them.
-Replay start_replay(uint32_t seed, const std::optional<std::string> &blaster, bool nosound,
-                    bool nomusic, pc::KeyRepeat keyboard);
+// The header of a replay of a run powered on as `power`: the seed, the
+// BLASTER variable (when the run has one), the card's model, the sound
+// options, the key repeat and the game's files and title key as the DOS
+// current directory shows them.
+Replay start_replay(const PowerOn &power, bool nosound, bool nomusic, pc::KeyRepeat keyboard);
 
 // The virtual time now as a replay's end: the first whole microsecond
 // not before it, so that the replay stops at this tick or the next.

@@ -18,15 +18,17 @@ long field(const std::string &text, char letter, int base) {
     return -1;
 }
 
+// The card models by name; "" is the default.
+struct Model {
+    const char *name;
+    uint16_t dsp_version;
+};
+constexpr Model models[] = {
+    {"sb1", 0x105}, {"sb2", 0x201}, {"sbpro", 0x302}, {"sb16", 0x405}, {"", 0x405}};
+
 } // namespace
 
 std::optional<pc::SoundCard> sound_card_named(const std::string &name) {
-    struct Model {
-        const char *name;
-        uint16_t dsp_version;
-    };
-    static constexpr Model models[] = {
-        {"sb1", 0x105}, {"sb2", 0x201}, {"sbpro", 0x302}, {"sb16", 0x405}, {"", 0x405}};
     pc::SoundCard card;
     if (name == "none") {
         card.present = false;
@@ -38,6 +40,13 @@ std::optional<pc::SoundCard> sound_card_named(const std::string &name) {
         return card;
     }
     return std::nullopt;
+}
+
+std::string sound_card_name(const pc::SoundCard &card) {
+    if (!card.present) return "none";
+    for (const Model &m : models)
+        if (m.dsp_version == card.dsp_version) return m.name;
+    return "";
 }
 
 pc::SoundCard card_from_blaster(const std::string &blaster, pc::SoundCard card) {

@@ -16,6 +16,9 @@ constexpr char default_blaster[] = "A220 I5 D1 T6";
 // "" for the default sb16); nothing for an unknown name.
 std::optional<pc::SoundCard> sound_card_named(const std::string &name);
 
+// The --sound-card name of a card's model ("none" for no card).
+std::string sound_card_name(const pc::SoundCard &card);
+
 // `card` with the base port (A, hexadecimal), IRQ (I) and DMA channel (D)
 // of a BLASTER value: each letter's first occurrence, in either case,
 // followed by a number. A field that cannot be read or that no card could

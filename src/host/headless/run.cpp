@@ -92,7 +92,7 @@ int run(const common::Options &options, common::Script script, void (*program)()
     pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
     common::Replay record;
     if (!options.record.empty()) {
-        record = common::start_replay(power.seed, power.blaster, options.nosound, options.nomusic,
+        record = common::start_replay(power, options.nosound, options.nomusic,
                                       options.keyboard.value_or(pc::KeyRepeat::Pc));
         record.script.events = script.events;
     }
