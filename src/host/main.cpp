@@ -156,7 +156,7 @@ int tumblox(int argc, char **argv) {
     pc::set_dosfolders({folders.home, folders.data});
     // What runs killed mid-way left: save temporaries, replay folders.
     removeorphans(folders.home, savetemp_prefix);
-    removeorphans(folders.home + (folders.home.empty() ? "" : "/") + "replays", savetemp_prefix);
+    removeorphans(common::replays_folder(folders.home), savetemp_prefix);
     common::remove_orphan_replays();
     setcommandsound(parsed.options.nosound, parsed.options.nomusic);
     if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders);

@@ -128,6 +128,8 @@ std::string hostname(const char *name) {
 namespace pc {
 
 void set_dosfolders(std::vector<std::string> folders, std::vector<std::string> names) {
+    // A game working in place has its data folder for its own: one look.
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     layers = folders.empty() ? std::vector<std::string>{""} : std::move(folders);
     hidden = std::move(names);
 }
@@ -149,6 +151,11 @@ std::string dospath(const char *name) {
         if (exists(below)) return below;
     }
     return top;
+}
+
+std::string dospathin(const std::string &folder, const char *name) {
+    const std::string path = hostname(name);
+    return path.empty() ? path : resolve(folder, path);
 }
 
 std::string doswritepath(const char *name) {

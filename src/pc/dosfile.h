@@ -33,6 +33,10 @@ void serve_from_memory(const char *name, std::string *contents);
 // the top one.
 std::string dospath(const char *name);
 
+// The path of a DOS file name in `folder` alone, matched as dospath
+// matches it.
+std::string dospathin(const std::string &folder, const char *name);
+
 // The path to write a DOS file name to: a relative name in the top
 // layer, which is created when missing.
 std::string doswritepath(const char *name);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -148,11 +149,11 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
     return {}; // other comments and key lines
 }
 
-// The title picture as the DOS current directory shows it: its bytes and
-// picture; false when there is none the game could draw.
+// The title picture at `path`: its bytes and picture; false when there is
+// none the game could draw.
 constexpr char title_picture[] = "title.pcx";
-bool read_title(std::string &bytes, pcx::Image &image) {
-    return read_whole(dospath(title_picture), bytes) &&
+bool read_title(const std::string &path, std::string &bytes, pcx::Image &image) {
+    return read_whole(path, bytes) &&
            pcx::decode(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), image) &&
            image.height >= 2;
 }
@@ -168,24 +169,20 @@ uint16_t title_key(const pcx::Image &image) {
 // found with its key set to `key`.
 bool put_title_key(uint16_t key, const std::string &folder, const std::string &home,
                    const std::string &data) {
-    std::string first;
-    pcx::Image image, firstimage;
+    const std::string to = folder + "/" + title_picture;
+    std::optional<pcx::Image> first;
     for (const std::string &from : {home, data}) {
         std::string bytes;
-        pc::set_dosfolders({from});
-        if (!read_title(bytes, image)) continue;
-        if (title_key(image) == key)
-            return replacefile(folder + "/" + title_picture, bytes.data(), bytes.size());
-        if (first.empty()) {
-            first = bytes;
-            firstimage = image;
-        }
+        pcx::Image image;
+        if (!read_title(dospathin(from, title_picture), bytes, image)) continue;
+        if (title_key(image) == key) return replacefile(to, bytes.data(), bytes.size());
+        if (!first) first = std::move(image);
     }
-    if (first.empty()) return true; // the game draws no title either
-    firstimage.pixels[0] = static_cast<uint8_t>(key);
-    firstimage.pixels[firstimage.width] = static_cast<uint8_t>(key >> 8);
-    const std::vector<uint8_t> bytes = pcx::encode(firstimage);
-    return replacefile(folder + "/" + title_picture, bytes.data(), bytes.size());
+    if (!first) return true; // the game draws no title either
+    first->pixels[0] = static_cast<uint8_t>(key);
+    first->pixels[first->width] = static_cast<uint8_t>(key >> 8);
+    const std::vector<uint8_t> bytes = pcx::encode(*first);
+    return replacefile(to, bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -204,7 +201,7 @@ Replay start_replay(const PowerOn &power, bool nosound, bool nomusic, pc::KeyRep
     }
     std::string bytes;
     pcx::Image image;
-    r.titlekey = read_title(bytes, image) ? title_key(image) : 0;
+    r.titlekey = read_title(dospath(title_picture), bytes, image) ? title_key(image) : 0;
     return r;
 }
 
@@ -256,8 +253,12 @@ Replay parse_replay(const std::string &text) {
     return r;
 }
 
+std::string replays_folder(const std::string &home) {
+    return (fs::path(home.empty() ? "." : home) / "replays").string();
+}
+
 bool keep_replay(const std::string &folder, const std::string &text, std::time_t when) {
-    const fs::path dir = fs::path(folder.empty() ? "." : folder) / "replays";
+    const fs::path dir = replays_folder(folder);
     std::error_code ec;
     fs::create_directories(dir, ec);
     char name[32];
@@ -291,7 +292,6 @@ std::string lay_out_replay(const Replay &replay, const std::string &home, const 
     }
     ok = ok && (!replay.titlekey || put_title_key(*replay.titlekey, folder, home, data));
     if (!ok) {
-        pc::set_dosfolders({home, data});
         fs::remove_all(folder, ec);
         return "";
     }

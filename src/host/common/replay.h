@@ -75,6 +75,9 @@ Replay parse_replay(const std::string &text);
 
 constexpr int replays_kept = 10;
 
+// The folder the user's replays are kept in: <home>/replays.
+std::string replays_folder(const std::string &home);
+
 // Writes the replay as <folder>/replays/YYYYMMDD-HHMMSS.tbx (local time of
 // `when`) and removes the oldest beyond replays_kept. False on failure.
 bool keep_replay(const std::string &folder, const std::string &text, std::time_t when);
