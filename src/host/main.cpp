@@ -19,6 +19,7 @@
 #include "host/common/sound_setup.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/run.h"
+#include "host/net/play.h"
 #include "pc/dosfile.h"
 #include "pc/tempnames.h"
 #ifdef TUMBLOX_HAVE_SDL
@@ -135,6 +136,15 @@ int play_tune(const common::Options &o) {
     return headless::run(o, tunemain);
 }
 
+// A network game: hosted, joined or watched.
+int play_networked(const common::Options &o, const common::Folders &folders) {
+    const net::RunGame headless_game = [](const common::Options &run, common::Script script,
+                                          common::Link &link) {
+        return headless::run(run, std::move(script), gamemain, gameshutdown, &link);
+    };
+    return net::play(o, folders, headless_game);
+}
+
 int tumblox(int argc, char **argv) {
     common::catch_stop_signals();
     common::Parsed parsed = common::parse_command_line(argc, argv);
@@ -160,6 +170,8 @@ int tumblox(int argc, char **argv) {
     common::remove_orphan_replays();
     setcommandsound(parsed.options.nosound, parsed.options.nomusic);
     if (!parsed.options.replay.empty()) return play_replay(parsed.options, folders);
+    if (parsed.options.host_port || !parsed.options.join.empty() || !parsed.options.watch.empty())
+        return play_networked(parsed.options, folders);
     if (!parsed.options.match.empty()) {
         char err[200];
         if (!setcommandmatch(parsed.options.match.c_str(), parsed.options.rounds,

@@ -26,18 +26,6 @@ int8_t key_stack[queue_size];
 int16_t key_stackspot = -1;
 isr_t old_key_isr;
 
-// Extended keys with codes of their own, 0x60 upwards in this order, by
-// the byte that follows 0xE0: right Alt, right Ctrl, the arrows up, left,
-// right and down, Insert, Home, Page Up, Delete, End, Page Down, Print
-// Screen, keypad / and keypad Enter. 0 means "not listed".
-constexpr uint8_t listed_extended[] = {0x38, 0x1D, 0x48, 0x4B, 0x4D, 0x50, 0x52, 0x47,
-                                       0x49, 0x53, 0x4F, 0x51, 0x37, 0x35, 0x1C};
-constexpr uint8_t extended_code(uint8_t byte) {
-    for (uint8_t i = 0; i < sizeof listed_extended; i++)
-        if (listed_extended[i] == byte) return static_cast<uint8_t>(0x60 + i);
-    return 0;
-}
-
 // The keyboard wraps extended keys in fake shift presses and releases
 // (0x2A with Num Lock on, 0x36 while right Shift is held); they are noise.
 constexpr bool fake_shift(uint8_t byte) {
@@ -158,7 +146,7 @@ void new_kbd_int() {
         rawbit = 0;
         if (fake_shift(code)) return;
         uint8_t byte = code;
-        code = extended_code(byte);
+        code = extended_key_code(byte);
         if (code == 0) code = apropos_code(byte);
         if (code == 0) return;
         raw_key = code | (raw_key & 0x80);
@@ -171,6 +159,22 @@ void new_kbd_int() {
     if (!pressed) return;
     push(scankey_stack, scankey_stackspot, static_cast<int8_t>(code));
     queue_character(code);
+}
+
+// Extended keys with codes of their own, 0x60 upwards in this order, by
+// the byte that follows 0xE0: right Alt, right Ctrl, the arrows up, left,
+// right and down, Insert, Home, Page Up, Delete, End, Page Down, Print
+// Screen, keypad / and keypad Enter. 0 means "not listed".
+constexpr uint8_t listed_extended[] = {0x38, 0x1D, 0x48, 0x4B, 0x4D, 0x50, 0x52, 0x47,
+                                       0x49, 0x53, 0x4F, 0x51, 0x37, 0x35, 0x1C};
+uint8_t extended_key_code(uint8_t byte) {
+    for (uint8_t i = 0; i < sizeof listed_extended; i++)
+        if (listed_extended[i] == byte) return static_cast<uint8_t>(0x60 + i);
+    return 0;
+}
+
+uint8_t extended_key_byte(uint8_t code) {
+    return code >= 0x60 && code < 0x60 + sizeof listed_extended ? listed_extended[code - 0x60] : 0;
 }
 
 const char *const padbuttons[pad_buttons] = {"Left", "Right", "Up", "Down", "A",

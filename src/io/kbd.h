@@ -18,6 +18,13 @@ constexpr uint8_t first_pad_code = 0xA0;
 constexpr int pad_count = 4, pad_buttons = 10;
 extern const char *const padbuttons[pad_buttons];
 
+// Extended keys with codes of their own, 0x60 upwards: the code of the
+// byte that follows 0xE0 (0: not listed), and the byte of such a code (0:
+// not one). Other extended keys get codes from 0x6F in the order they
+// first appear.
+uint8_t extended_key_code(uint8_t byte);
+uint8_t extended_key_byte(uint8_t code);
+
 // The name of a key code for the player screens ("Pad 2 A" for a pad's
 // key), or null for a code without one.
 const char *keyname(int code);

@@ -26,7 +26,8 @@ namespace {
 
 struct Event {
     uint64_t when;
-    uint64_t order; // ties run in the order they were scheduled
+    bool input;     // keys run first at their tick, however late they were scheduled
+    uint64_t order; // other ties run in the order they were scheduled
     void (*run)();
 };
 
@@ -44,8 +45,19 @@ uint64_t next_sync = UINT64_MAX;
 Host::Clock::time_point wall_base;
 uint64_t wall_base_ticks = 0;
 
+// The input gate: time runs only while every key up to input_lookahead
+// ticks ahead is known; `horizon` is the first tick not known.
+uint64_t horizon = UINT64_MAX;
+void (*gate_wait)() = nullptr;
+
+uint64_t gate_due() {
+    return horizon == UINT64_MAX ? UINT64_MAX : horizon - std::min<uint64_t>(horizon, input_lookahead);
+}
+
 bool before(const Event &a, const Event &b) {
-    return a.when != b.when ? a.when < b.when : a.order < b.order;
+    if (a.when != b.when) return a.when < b.when;
+    if (a.input != b.input) return a.input;
+    return a.order < b.order;
 }
 
 void sift_up(int i) {
@@ -73,7 +85,7 @@ uint64_t next_due() {
 }
 
 void update_attention() {
-    attention = std::min(next_due(), next_sync);
+    attention = std::min({next_due(), next_sync, gate_due()});
 }
 
 constexpr uint64_t ns_per_s = 1000000000;
@@ -122,6 +134,7 @@ uint64_t audio_horizon() {
 // while yields inside routines and events just advance.
 void service() {
     Nested inside;
+    while (gate_wait && time >= gate_due()) gate_wait();
     uint64_t target = time;
     if (nesting == 1 && pacing != Pacing::FreeRunning && time >= next_sync) target = pace();
     for (;;) {
@@ -149,6 +162,8 @@ void reset_clock() {
     scheduled = 0;
     pacing = Pacing::FreeRunning;
     next_sync = UINT64_MAX;
+    horizon = UINT64_MAX;
+    gate_wait = nullptr;
     update_attention();
 }
 
@@ -174,13 +189,34 @@ void set_pacing(Pacing p) {
     update_attention();
 }
 
-void schedule(uint64_t when, void (*event)()) {
+namespace {
+void enqueue(uint64_t when, bool input, void (*event)()) {
     if (queued == max_events) {
         std::fprintf(stderr, "virtual PC: device event queue overflow\n");
         std::abort();
     }
-    queue[queued] = {when, scheduled++, event};
+    queue[queued] = {when, input, scheduled++, event};
     sift_up(queued++);
+    update_attention();
+}
+} // namespace
+
+void schedule(uint64_t when, void (*event)()) {
+    enqueue(when, false, event);
+}
+
+void schedule_input(uint64_t when, void (*event)()) {
+    enqueue(when, true, event);
+}
+
+void set_input_gate(void (*wait)()) {
+    gate_wait = wait;
+    if (!wait) horizon = UINT64_MAX;
+    update_attention();
+}
+
+void set_input_horizon(uint64_t tick) {
+    horizon = tick;
     update_attention();
 }
 

@@ -8,6 +8,7 @@
 // A reset gives the whole limit back at once; the space of blocks from
 // before it returns to the arena when they are freed, so a stale pointer
 // never frees a newer block.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -37,6 +38,7 @@ std::map<uint32_t, uint32_t> &free_runs() { // first paragraph -> paragraphs
 uint32_t limit = default_heap_limit;
 uint32_t used = 0;
 uint32_t generation = 0;
+uint32_t reach = 0; // end of the furthest block given out since the reset
 
 // Paragraph index of the run taken, or -1 when no run is long enough.
 int64_t take(uint32_t paragraphs) {
@@ -89,7 +91,12 @@ uint8_t memory_byte(uint32_t linear) {
 void reset_heap() {
     limit = default_heap_limit;
     used = 0;
+    reach = 0;
     ++generation;
+}
+
+std::span<const uint8_t> heap_in_use() {
+    return {arena, reach};
 }
 
 } // namespace detail
@@ -105,6 +112,7 @@ void *farmalloc(uint32_t bytes) {
     h->bytes = bytes;
     h->generation = generation;
     used += bytes;
+    reach = std::max(reach, static_cast<uint32_t>((first + paragraphs_for(bytes)) * paragraph));
     return h + 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 
 namespace pc {
 class Host;
@@ -65,6 +66,10 @@ uint8_t memory_byte(uint32_t linear);
 // DMA: one transfer cycle of channel 0..3 for a device that reads memory.
 // False when the channel does not grant it (masked, or 16-bit).
 bool dma_read(int channel, uint8_t &byte);
+
+// The part of the far heap's arena blocks were given out from since the
+// last reset.
+std::span<const uint8_t> heap_in_use();
 
 void reset_bus();
 void reset_pic();

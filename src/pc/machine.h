@@ -40,6 +40,11 @@ void set_heap_limit(uint32_t bytes);
 constexpr uint32_t calendar_start = 820454400;
 void set_calendar(uint32_t seconds);
 
+// A hash of the machine's state: virtual time, the far heap in use (the
+// program's records live there), the screen and its palette. Machines fed
+// the same keys from the same start have the same hash at the same tick.
+uint64_t state_hash();
+
 // DOS environment as the program sees it; a null value removes the name.
 void set_env(const char *name, const char *value);
 
@@ -60,6 +65,22 @@ void map_ports(uint16_t first, uint16_t last, PortIn in, PortOut out);
 void raise_irq(int line);                      // an edge into the PIC pair
 void schedule(uint64_t when, void (*event)()); // a due device event
 void cancel(void (*event)());                  // drops every pending call of event
+
+// Host side of key input. A host's key feed runs before any other event
+// due at the same tick, whenever it was scheduled, so that keys arriving
+// at different moments (from a network) land alike.
+void schedule_input(uint64_t when, void (*event)());
+
+// The input gate (network play): virtual time runs only while every key
+// up to input_lookahead ticks ahead is known, so that no step of the
+// machine, idle() looking ahead included, could have gone otherwise had
+// the keys been known from the start. `horizon` is the first tick whose
+// keys are not all known; when time comes within input_lookahead of it,
+// `wait` is called (from a yield) until it moves the horizon on or throws.
+// A null `wait` removes the gate (power-on: none).
+constexpr uint32_t input_lookahead = idle_quantum;
+void set_input_gate(void (*wait)());
+void set_input_horizon(uint64_t tick);
 
 // Keyboard controller, host side: one set-1 byte as the keyboard sends it
 // (make, break with bit 7, 0xE0 prefixes).

@@ -8,11 +8,14 @@
 
 namespace common {
 
+class Link;
+
 // Feeds each event's bytes at tick start + ms * pit_hz / 1000 (rounded
-// down), from its creation until its destruction. One feeder at a time.
+// down), from its creation until its destruction; with a link, types them
+// into it then instead (a network game's keys). One feeder at a time.
 class ScriptFeeder {
   public:
-    ScriptFeeder(Script script, uint64_t start);
+    ScriptFeeder(Script script, uint64_t start, Link *link = nullptr);
     ~ScriptFeeder();
     ScriptFeeder(const ScriptFeeder &) = delete;
     ScriptFeeder &operator=(const ScriptFeeder &) = delete;
@@ -27,6 +30,7 @@ class ScriptFeeder {
     Script script_;
     std::size_t next_ = 0;
     uint64_t start_;
+    Link *link_;
 };
 
 } // namespace common

@@ -84,6 +84,19 @@ std::string set_tune(Options &o, const char *file) {
     return "";
 }
 
+std::string set_host(Options &o, const char *port) {
+    uint32_t value = default_net_port;
+    if (port && (!parse_uint32(port, value) || value < 1 || value > 65535))
+        return "needs a port from 1 to 65535";
+    o.host_port = static_cast<uint16_t>(value);
+    return "";
+}
+
+std::string add_as(Options &o, const char *name) {
+    o.as.push_back(name);
+    return "";
+}
+
 using O = Options;
 
 constexpr Option table[] = {
@@ -133,6 +146,25 @@ constexpr Option table[] = {
     {"--record", "FILE", "keep this headless run as a replay in FILE", set_text<&O::record>},
     {"--replay", "FILE", "play a recorded game back (in the window Esc leaves)",
      set_text<&O::replay>},
+    {"--host", "[PORT]",
+     "host a network game on UDP port PORT (default 7777):\n"
+     "a waiting screen lists who joins; Enter starts",
+     set_host},
+    {"--join", "HOST[:PORT]", "join the network game hosted at HOST", set_text<&O::join>},
+    {"--watch", "HOST[:PORT]", "watch the network game hosted at HOST", set_text<&O::watch>},
+    {"--as", "NAME",
+     "join as this human player of players.cfg (the first\n"
+     "by default); given twice, two players join",
+     add_as},
+    {"--expect", "N", "start the hosted game once N machines have joined (1-31)",
+     set_number<&O::expect, 1, 31>},
+    {"--delay", "MS",
+     "input delay of a hosted game (1-1000; default from\n"
+     "the joiners' round trips, at least a frame)",
+     set_number<&O::delay, 1, 1000>},
+    {"--net-sim", "SPEC",
+     "simulate a worse network: delay=MS,jitter=MS,loss=PERCENT",
+     set_text<&O::net_sim>},
     {"--data", "DIR", "read the game's shipped files from DIR", set_text<&O::data>},
     {"--home", "DIR", "read and write the user's files in DIR", set_text<&O::home>},
     {"--version", nullptr, "the game's version and this release's", set<&O::version>},
@@ -180,7 +212,10 @@ Parsed parse_command_line(int argc, const char *const *argv) {
             return p;
         }
         const char *value = nullptr;
-        if (option->value) {
+        const bool optional = option->value && option->value[0] == '[';
+        if (optional) {
+            if (i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
+        } else if (option->value) {
             value = i + 1 < argc ? argv[++i] : nullptr;
             if (!value || !*value) {
                 p.error = arg + " needs a value";
@@ -196,6 +231,15 @@ Parsed parse_command_line(int argc, const char *const *argv) {
     if (o.rate && o.tune.empty()) p.error = "--rate goes with --tune";
     if (!o.replay.empty() && (!o.script.empty() || !o.match.empty() || o.seed))
         p.error = "--replay brings its own keys and seed";
+    const int roles = o.host_port.has_value() + !o.join.empty() + !o.watch.empty();
+    if (roles > 1) p.error = "--host, --join and --watch go alone";
+    if (roles && (!o.replay.empty() || !o.match.empty() || !o.tune.empty()))
+        p.error = "a network game is not a replay, a match or a tune";
+    if (!o.as.empty() && o.join.empty()) p.error = "--as goes with --join";
+    if ((o.expect || o.delay) && !o.host_port) p.error = "--expect and --delay go with --host";
+    if (!o.net_sim.empty() && !roles) p.error = "--net-sim goes with --host, --join or --watch";
+    if ((!o.join.empty() || !o.watch.empty()) && (o.seed || o.max_seconds))
+        p.error = "the host sets the seed and the time limit of a network game";
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -39,9 +40,21 @@ struct Options {
     std::string record;                    // replay file written at the end
     bool nosound = false;                  // no sound at all
     bool nomusic = false;                  // the music off at the start
+    // Network play: host a game on a port, or join or watch one at
+    // HOST[:PORT], with the players named (--as), the machines awaited
+    // (--expect), the input delay and a simulated network.
+    std::optional<uint16_t> host_port;
+    std::string join, watch;
+    std::vector<std::string> as;
+    std::optional<uint32_t> expect;
+    std::optional<uint32_t> delay;
+    std::string net_sim;
 };
 
-// One option: its name, the placeholder of its value (null for a flag),
+constexpr uint16_t default_net_port = 7777;
+
+// One option: its name, the placeholder of its value (null for a flag;
+// in brackets when it may be left out),
 // its help (lines after the first continue it) and what it sets, with
 // the error text when the value will not do.
 struct Option {

@@ -28,6 +28,7 @@ constexpr std::size_t max_script_bytes = 1 << 20;
 struct KeyEvent {
     uint64_t ms;
     std::vector<uint8_t> bytes;
+    bool operator==(const KeyEvent &) const = default;
 };
 
 struct Script {

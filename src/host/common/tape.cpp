@@ -32,7 +32,7 @@ void KeyTape::type(const uint8_t *bytes, std::size_t count) {
     if (when <= pc::now())
         feed_due();
     else
-        pc::schedule(when, feed_due);
+        pc::schedule_input(when, feed_due);
 }
 
 void KeyTape::feed_due() {

@@ -8,8 +8,8 @@
 
 namespace headless {
 
-Host::Host(common::Script script, std::size_t keep_audio)
-    : feeder_(std::move(script), pc::now()), keep_audio_(keep_audio) {
+Host::Host(common::Script script, std::size_t keep_audio, common::Link *link)
+    : feeder_(std::move(script), pc::now(), link), keep_audio_(keep_audio) {
     pc::set_pacing(pc::Pacing::FreeRunning);
     pc::set_host(this);
 }

@@ -15,10 +15,11 @@ namespace headless {
 class Host : public pc::Host {
   public:
     // Becomes the virtual PC's host, in free-running pacing, and feeds the
-    // script's events at their times from now on. Keeps the first
+    // script's events at their times from now on (typed into `link` when
+    // given: a network game's keys). Keeps the first
     // `keep_audio` samples of the audio out, and says once on stderr when
     // it has to let later ones go.
-    Host(common::Script script, std::size_t keep_audio = 0);
+    Host(common::Script script, std::size_t keep_audio = 0, common::Link *link = nullptr);
     ~Host() override;
 
     void present(int y1, int y2) override;

@@ -53,26 +53,36 @@ void stop_run() {
 
 } // namespace
 
+std::string read_script(const common::Options &options, common::Script &script) {
+    if (options.script.empty()) return "";
+    std::string text;
+    if (std::string error = common::read_file(options.script, common::max_script_bytes, text);
+        !error.empty())
+        return error;
+    script = common::parse_script(text);
+    return script.error.empty() ? "" : options.script + ": " + script.error;
+}
+
+std::optional<double> time_limit(const common::Options &options, const common::Script &script) {
+    if (options.max_seconds || (options.match.empty() && options.tune.empty())) {
+        const double last_key =
+            script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
+        return options.max_seconds.value_or(last_key + grace_seconds);
+    }
+    return std::nullopt;
+}
+
 int run(const common::Options &options, void (*program)(), void (*shutdown)()) {
     common::Script script;
-    if (!options.script.empty()) {
-        std::string text;
-        if (std::string error = common::read_file(options.script, common::max_script_bytes, text);
-            !error.empty()) {
-            std::fprintf(stderr, "tumblox: %s\n", error.c_str());
-            return 2;
-        }
-        script = common::parse_script(text);
-        if (!script.error.empty()) {
-            std::fprintf(stderr, "tumblox: %s: %s\n", options.script.c_str(), script.error.c_str());
-            return 2;
-        }
+    if (std::string error = read_script(options, script); !error.empty()) {
+        std::fprintf(stderr, "tumblox: %s\n", error.c_str());
+        return 2;
     }
     return run(options, std::move(script), program, shutdown);
 }
 
 int run(const common::Options &options, common::Script script, void (*program)(),
-        void (*shutdown)()) {
+        void (*shutdown)(), common::Link *link) {
 
     // A match runs unattended: the key waits of its start-up (the greeting,
     // the notice of disabled high scores) are answered at once.
@@ -86,32 +96,34 @@ int run(const common::Options &options, common::Script script, void (*program)()
 
     const common::PowerOn power = common::power_on_of(options, pc::calendar_start);
     common::power_on(power);
-    double last_key =
-        script.events.empty() ? 0 : static_cast<double>(script.events.back().ms) / 1000;
-    double limit = options.max_seconds.value_or(last_key + grace_seconds);
+    // A network game stops where the host says, on every machine.
+    const std::optional<double> limit = link ? options.max_seconds : time_limit(options, script);
     pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
     common::Replay record;
-    if (!options.record.empty()) {
+    if (!options.record.empty() && !link) {
         record = common::start_replay(power, options.nosound, options.nomusic,
                                       options.keyboard.value_or(pc::KeyRepeat::Pc));
         record.script.events = script.events;
     }
-    Host host(std::move(script), options.wav.empty() ? 0 : wav_max_samples);
+    Host host(std::move(script), options.wav.empty() ? 0 : wav_max_samples, link);
+    if (link) link->attach(host);
     time_up = false;
-    // A match or a tune ends by itself: it is stopped only when a limit is given.
-    if ((options.match.empty() && options.tune.empty()) || options.max_seconds)
-        pc::schedule(common::stop_tick(limit), stop_run);
+    if (limit) pc::schedule(common::stop_tick(*limit), stop_run);
 
     int code = common::run_program(program);
     if (time_up || host.interrupted()) code = pc::finish(shutdown, code);
+    if (link) {
+        link->detach(!host.interrupted());
+        if (!options.record.empty()) record = link->replay();
+    }
     if (host.interrupted()) code = 128 + common::stop_signal();
     std::fflush(stdout);
-    if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", limit);
+    if (time_up) std::fprintf(stderr, "tumblox: stopped after %g virtual seconds\n", *limit);
     if (host.interrupted())
         std::fprintf(stderr, "tumblox: stopped by signal %d\n", common::stop_signal());
     if (!options.screenshot.empty() && !save_screenshot(options.screenshot) && code == 0) code = 1;
     if (!options.record.empty()) {
-        if (time_up) record.end_ms = limit * 1000;
+        if (time_up) record.end_ms = *limit * 1000;
         if (host.interrupted()) record.end_ms = common::end_ms_now();
         const std::string text = common::format_replay(record);
         if (text.size() > common::max_replay_bytes) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "host/common/link.h"
 #include "host/common/options.h"
 #include "host/common/script.h"
 
@@ -20,8 +23,17 @@ constexpr double grace_seconds = 60;
 // screenshot, the WAV or the replay cannot be written, 2 for a script that
 // cannot be read.
 int run(const common::Options &options, void (*program)(), void (*shutdown)() = nullptr);
-// The same with the keys of `script` in place of the options' script file.
+// The same with the keys of `script` in place of the options' script file;
+// in a network game they are typed into `link`, which stands in front of
+// the host and gives the replay.
 int run(const common::Options &options, common::Script script, void (*program)(),
-        void (*shutdown)());
+        void (*shutdown)(), common::Link *link = nullptr);
+
+// The script of the options (empty without one), or an error text.
+std::string read_script(const common::Options &options, common::Script &script);
+
+// When a run of these options and keys stops, in virtual seconds; none for
+// a match or a tune without --max-seconds (they end by themselves).
+std::optional<double> time_limit(const common::Options &options, const common::Script &script);
 
 } // namespace headless

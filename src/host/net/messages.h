@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "host/common/script.h"
+
 namespace net {
 
 constexpr uint32_t magic = 0x54425831; // "TBX1"
@@ -27,11 +29,8 @@ constexpr std::size_t max_events = 4096;        // key events in one Input or Fr
 constexpr std::size_t max_event_bytes = 64;     // bytes of one key event
 constexpr std::size_t max_message_bytes = 20 << 20;
 
-struct KeyEvent {
-    uint64_t ms = 0; // virtual millisecond since the game's start
-    std::vector<uint8_t> bytes;
-    bool operator==(const KeyEvent &) const = default;
-};
+// Bytes the keyboards send at a virtual millisecond since the game's start.
+using KeyEvent = common::KeyEvent;
 
 // Joiner -> host, first: who comes. A watcher brings no players.
 struct Hello {

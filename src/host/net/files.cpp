@@ -1,0 +1,75 @@
+#include "host/net/files.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+
+#include "host/common/read_file.h"
+#include "host/net/messages.h"
+#include "pc/dosfile.h"
+
+namespace net {
+namespace {
+
+// The characters the game takes as part of a file name in its configuration.
+bool name_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           (c != 0 && std::strchr("_^$~!#%&-{}@`'().:\\", c) != nullptr);
+}
+
+} // namespace
+
+bool relative_dos_name(const std::string &name) {
+    int parts = 0;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t slash = name.find('\\', at);
+        if (++parts > 4 || !plain_dos_name(name.substr(at, slash - at))) return false;
+        if (slash == std::string::npos) return true;
+        at = slash + 1;
+    }
+}
+
+Files tunes_named(const std::string &config) {
+    Files tunes;
+    std::size_t at = 0;
+    while (at < config.size()) {
+        std::size_t end = config.find('\n', at);
+        if (end == std::string::npos) end = config.size();
+        const std::string line = config.substr(at, end - at);
+        at = end + 1;
+        std::string keyword;
+        std::size_t i = 0;
+        for (; i < line.size() && std::isalnum(static_cast<unsigned char>(line[i])); ++i)
+            keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+        if (keyword != "MOD" && keyword != "S3M") continue;
+        for (++i; i < line.size();) {
+            std::size_t j = i;
+            while (j < line.size() && name_char(line[j])) ++j;
+            const std::string name = line.substr(i, j - i);
+            i = j + 1;
+            std::string body;
+            if (!relative_dos_name(name) ||
+                !common::read_file(dospath(name.c_str()), max_file_bytes, body).empty())
+                continue;
+            tunes.push_back({name, std::move(body)});
+        }
+    }
+    return tunes;
+}
+
+bool write_tunes(const std::string &folder, const Files &tunes) {
+    for (const auto &[name, body] : tunes) {
+        if (!relative_dos_name(name)) return false;
+        std::string path = name;
+        for (char &c : path)
+            if (c == '\\') c = '/';
+        const std::filesystem::path target = std::filesystem::path(folder) / path;
+        std::error_code ec;
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec || !replacefile(target.string(), body.data(), body.size())) return false;
+    }
+    return true;
+}
+
+} // namespace net

@@ -1,0 +1,280 @@
+#include "host/net/host_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "frontend/release.h"
+#include "pc/machine.h"
+
+namespace net {
+
+HostSession::HostSession(std::unique_ptr<Transport> transport, std::optional<uint32_t> delay_ms)
+    : Session(std::move(transport)), chosen_delay_(delay_ms) {}
+
+void HostSession::gather(const std::string &roster_text, uint32_t timeout_ms) {
+    if (!started_) roster_ = parse_roster(roster_text);
+    pump(timeout_ms);
+}
+
+std::size_t HostSession::joined() const {
+    return static_cast<std::size_t>(
+        std::count_if(machines_.begin(), machines_.end(), [](const auto &m) {
+            return m.second.hello && !m.second.dropped;
+        }));
+}
+
+// The joiners' players seated in join order (the roster as it will be).
+std::vector<std::string> HostSession::lobby_lines() const {
+    Roster roster = roster_;
+    std::vector<const Machine *> order;
+    for (const auto &[peer, m] : machines_)
+        if (m.hello && !m.watcher && !m.dropped) order.push_back(&m);
+    std::sort(order.begin(), order.end(),
+              [](const Machine *a, const Machine *b) { return a->number < b->number; });
+    std::set<std::size_t> joined;
+    for (const Machine *m : order)
+        for (const Seat &s : seat_players(roster, m->names)) joined.insert(s.slot);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < roster.size(); ++i) {
+        const RosterSlot &s = roster[i];
+        std::string line = std::to_string(i + 1) + "  ";
+        if (!s.used)
+            line += "-";
+        else
+            line += s.name + (joined.count(i) ? "  (joined)" : s.computer ? "  (computer)" : "");
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void HostSession::broadcast(const Message &message) {
+    const std::vector<uint8_t> bytes = encode(message);
+    for (const auto &[peer, m] : machines_)
+        if (m.hello && !m.dropped) transport_->send(peer, bytes);
+    transport_->flush();
+}
+
+void HostSession::send_lobby() {
+    Lobby lobby;
+    for (const std::string &line : lobby_lines())
+        lobby.seats.push_back(line.substr(0, max_text_bytes));
+    for (const auto &[peer, m] : machines_)
+        if (m.hello && m.watcher && !m.dropped) ++lobby.watchers;
+    broadcast(lobby);
+}
+
+void HostSession::on_event(const TransportEvent &e) {
+    using Kind = TransportEvent::Kind;
+    if (e.kind == Kind::Connect) {
+        machines_[e.peer] = Machine{};
+        return;
+    }
+    auto it = machines_.find(e.peer);
+    if (it == machines_.end()) return;
+    Machine &m = it->second;
+    if (e.kind == Kind::Disconnect) {
+        drop(e.peer, "left the game");
+        return;
+    }
+    const Decoded d = decode(e.data.data(), e.data.size());
+    if (!d.message) {
+        std::fprintf(stderr, "tumblox: a joiner sent what is not a message of ours (%s)\n",
+                     d.error.c_str());
+        send(e.peer, Refuse{d.error.substr(0, max_text_bytes)});
+        drop(e.peer, "was refused");
+        return;
+    }
+    if (const auto *h = std::get_if<Hello>(&*d.message)) {
+        if (!m.hello) hello(e.peer, m, *h);
+    } else if (const auto *in = std::get_if<Input>(&*d.message)) {
+        if (started_ && m.hello && !m.watcher && !m.dropped) input(m, *in);
+    } else if (const auto *digest = std::get_if<Digest>(&*d.message)) {
+        if (started_ && m.hello && !m.dropped) {
+            their_digests_[digest->second].push_back({e.peer, digest->hash});
+            compare(digest->second);
+        }
+    }
+}
+
+void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
+    std::string refusal;
+    if (h.release != release_version)
+        refusal = "the host runs Tumblox " + std::string(release_version) + ", this machine " +
+                  h.release + ": both need the same version";
+    else if (started_)
+        refusal = "the game has already started";
+    if (refusal.empty() && !h.watcher) {
+        Roster trial = roster_;
+        for (const auto &[p, other] : machines_)
+            if (other.hello && !other.watcher && !other.dropped) seat_players(trial, other.names);
+        if (seat_players(trial, h.players).size() != h.players.size() || h.players.empty())
+            refusal = "the game has no room for more players";
+    }
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "tumblox: a joiner was refused: %s\n", refusal.c_str());
+        send(peer, Refuse{refusal});
+        drop(peer, "was refused");
+        return;
+    }
+    m.hello = true;
+    m.watcher = h.watcher;
+    m.names = h.players;
+    m.number = next_number_++;
+    send_lobby();
+}
+
+void HostSession::start(const common::Replay &start,
+                        const std::vector<std::pair<std::string, std::string>> &tunes,
+                        std::optional<uint64_t> end_ms) {
+    uint32_t worst_trip = 0;
+    for (const auto &[peer, m] : machines_)
+        if (m.hello && !m.dropped) worst_trip = std::max(worst_trip, transport_->round_trip_ms(peer));
+    // At least a frame; on a slower network the round trip and a margin.
+    delay_ms_ = chosen_delay_.value_or(std::max<uint32_t>(1000 / 70 + 1, worst_trip + 5));
+    start_ = start;
+    std::vector<std::pair<PeerId, Machine *>> order;
+    for (auto &[peer, m] : machines_)
+        if (m.hello && !m.dropped) order.push_back({peer, &m});
+    std::sort(order.begin(), order.end(),
+              [](const auto &a, const auto &b) { return a.second->number < b.second->number; });
+    for (auto &[peer, m] : order) {
+        if (m->watcher) continue;
+        m->seats = seat_players(roster_, m->names);
+        for (const Seat &s : m->seats) m->keys.insert(m->keys.end(), s.keys.begin(), s.keys.end());
+        remote_keys_.insert(remote_keys_.end(), m->keys.begin(), m->keys.end());
+    }
+    start_.files["players.cfg"] = format_roster(roster_);
+    for (auto &[peer, m] : order) {
+        Start s;
+        s.machine = m->number;
+        s.seed = start_.seed;
+        s.card = start_.card.value_or("");
+        s.blaster = start_.blaster;
+        s.nosound = start_.nosound;
+        s.nomusic = start_.nomusic;
+        s.keyboard = static_cast<uint8_t>(start_.keyboard);
+        s.titlekey = start_.titlekey;
+        s.end_ms = end_ms;
+        s.delay_ms = delay_ms_;
+        s.files.assign(start_.files.begin(), start_.files.end());
+        s.files.insert(s.files.end(), tunes.begin(), tunes.end());
+        s.seats = m->seats;
+        send(peer, s);
+    }
+    transport_->flush();
+    started_ = true;
+}
+
+void HostSession::cancel(const std::string &reason) {
+    broadcast(End{0, reason});
+}
+
+void HostSession::type(const uint8_t *bytes, std::size_t count) {
+    if (!stream_) return;
+    std::vector<uint8_t> own = without_keys(reader_.read(bytes, count), remote_keys_);
+    if (!own.empty()) pending_.push_back({{stamp(), std::move(own)}, nullptr});
+}
+
+// A joiner's keys: only those of its slots, never before what the stream
+// already holds, in its own order.
+void HostSession::input(Machine &m, Input in) {
+    for (common::KeyEvent &event : in.events) {
+        std::vector<uint8_t> kept;
+        for (const KeyStroke &s : m.reader.read(event.bytes.data(), event.bytes.size())) {
+            if (std::find(m.keys.begin(), m.keys.end(), s.code) == m.keys.end()) continue;
+            kept.insert(kept.end(), s.bytes.begin(), s.bytes.end());
+            if (s.pressed)
+                m.held.insert(s.code);
+            else
+                m.held.erase(s.code);
+        }
+        if (kept.empty()) continue;
+        m.last_ms = std::max({event.ms, sent_horizon_, m.last_ms});
+        pending_.push_back({{m.last_ms, std::move(kept)}, &m});
+    }
+    m.horizon_ms = std::max(m.horizon_ms, in.horizon_ms);
+}
+
+// The stream moves on to where every playing machine's keys are known.
+void HostSession::report() {
+    if (!stream_) return;
+    uint64_t horizon = stamp();
+    for (const auto &[peer, m] : machines_)
+        if (m.hello && !m.watcher && !m.dropped) horizon = std::min(horizon, m.horizon_ms);
+    if (horizon <= sent_horizon_) return;
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Pending &a, const Pending &b) { return a.event.ms < b.event.ms; });
+    const auto due = std::find_if(pending_.begin(), pending_.end(),
+                                  [&](const Pending &p) { return p.event.ms >= horizon; });
+    Frame frame{horizon, {}};
+    for (auto p = pending_.begin(); p != due; ++p) frame.events.push_back(p->event);
+    pending_.erase(pending_.begin(), due);
+    sent_horizon_ = horizon;
+    broadcast(frame);
+    stream_->add(frame.events, horizon);
+}
+
+// A machine that left: its keys are let go in the stream, and the game
+// goes on without it.
+void HostSession::drop(PeerId peer, const std::string &why) {
+    auto it = machines_.find(peer);
+    if (it == machines_.end() || it->second.dropped) return;
+    Machine &m = it->second;
+    m.dropped = true;
+    transport_->disconnect(peer);
+    if (!m.hello || over_) return;
+    std::string names;
+    for (const std::string &n : m.names) names += (names.empty() ? "" : ", ") + n;
+    if (m.watcher) names = "a watcher";
+    if (!started_) {
+        send_lobby();
+        return;
+    }
+    if (!m.watcher && stream_) {
+        std::vector<uint8_t> release;
+        for (uint16_t code : m.held) {
+            const auto bytes = key_bytes(code, false);
+            release.insert(release.end(), bytes.begin(), bytes.end());
+        }
+        m.held.clear();
+        if (!release.empty()) pending_.push_back({{sent_horizon_, release}, nullptr});
+    }
+    const std::string text = names + " " + why;
+    std::fprintf(stderr, "tumblox: %s\n", text.c_str());
+    broadcast(Notice{text.substr(0, max_text_bytes)});
+}
+
+void HostSession::on_digest(uint32_t second, uint64_t hash) {
+    own_digests_[second] = hash;
+    compare(second);
+}
+
+void HostSession::compare(uint32_t second) {
+    const auto own = own_digests_.find(second);
+    const auto theirs = their_digests_.find(second);
+    if (own == own_digests_.end() || theirs == their_digests_.end()) return;
+    for (const auto &[peer, hash] : theirs->second) {
+        if (hash == own->second) continue;
+        const std::string reason = "the machines went out of step at virtual second " +
+                                   std::to_string(second) +
+                                   "; each keeps its replay for comparison";
+        broadcast(End{stream_ ? stream_->now_ms() : 0, reason});
+        end_with(reason);
+        break;
+    }
+    their_digests_.erase(theirs);
+}
+
+// The game is over here: the joiners are told so (the stream is complete,
+// or the host left), and given a while to end their runs and leave.
+void HostSession::detach(bool finished) {
+    const std::string reason = !ending().empty() ? ending() : finished ? "" : "the host left the game";
+    broadcast(End{stream_ ? stream_->now_ms() : 0, reason});
+    Session::detach(finished);
+    over_ = true;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (joined() > 0 && std::chrono::steady_clock::now() < give_up) pump(10);
+}
+
+} // namespace net

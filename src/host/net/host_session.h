@@ -1,0 +1,89 @@
+// The host's side of a network game: it seats the joiners' players in
+// its roster, sends every machine the start, and makes the shared key
+// stream: its own keys and the joiners', each machine's up to where all
+// of them are known, in one order for all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/net/roster.h"
+#include "host/net/session.h"
+
+namespace net {
+
+class HostSession : public Session {
+  public:
+    // `delay_ms`: the input delay, or none to measure it from the joiners'
+    // round trips when the game starts.
+    HostSession(std::unique_ptr<Transport> transport, std::optional<uint32_t> delay_ms);
+
+    // Waiting for joiners: serves the network for up to `timeout_ms`. The
+    // roster text is the host's players.cfg.
+    void gather(const std::string &roster_text, uint32_t timeout_ms);
+    // Machines joined so far (watchers too), and the waiting screen's lines.
+    std::size_t joined() const;
+    std::vector<std::string> lobby_lines() const;
+
+    // The players.cfg every machine plays with.
+    std::string roster_text() const { return format_roster(roster_); }
+
+    // The game starts from `start` (the replay header of the host's run,
+    // with the shared roster) and the extra files (tunes) every machine
+    // needs; `end_ms` is the host's time limit.
+    void start(const common::Replay &start,
+               const std::vector<std::pair<std::string, std::string>> &tunes,
+               std::optional<uint64_t> end_ms);
+    // Tells every machine the game is off (the host left the waiting screen).
+    void cancel(const std::string &reason);
+
+    void type(const uint8_t *bytes, std::size_t count) override;
+    void detach(bool finished) override;
+
+  private:
+    struct Machine {
+        bool hello = false, watcher = false, dropped = false;
+        std::vector<std::string> names; // its players
+        std::vector<Seat> seats;
+        std::vector<uint16_t> keys; // its slots' keys
+        std::set<uint16_t> held;    // those pressed now in the stream
+        KeyReader reader;
+        uint64_t horizon_ms = 0; // its keys below this are all here
+        uint64_t last_ms = 0;    // its latest event
+        uint8_t number = 0;
+    };
+    struct Pending {
+        common::KeyEvent event;
+        Machine *from; // null: the host's own
+    };
+
+    void on_event(const TransportEvent &event) override;
+    void report() override;
+    void on_digest(uint32_t second, uint64_t hash) override;
+    void hello(PeerId peer, Machine &m, const Hello &h);
+    void input(Machine &m, Input in);
+    void drop(PeerId peer, const std::string &why);
+    void broadcast(const Message &message);
+    void send_lobby();
+    void compare(uint32_t second);
+
+    Roster roster_;
+    std::map<PeerId, Machine> machines_;
+    bool started_ = false;
+    bool over_ = false; // the host's run ended
+    std::optional<uint32_t> chosen_delay_;
+    std::vector<Pending> pending_;
+    std::vector<uint16_t> remote_keys_; // every joined slot's keys
+    uint64_t sent_horizon_ = 0;
+    std::map<uint32_t, uint64_t> own_digests_;
+    std::map<uint32_t, std::vector<std::pair<PeerId, uint64_t>>> their_digests_;
+    uint8_t next_number_ = 1;
+};
+
+} // namespace net

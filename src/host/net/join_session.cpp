@@ -1,0 +1,131 @@
+#include "host/net/join_session.h"
+
+#include <cstdio>
+
+#include "host/common/sound_setup.h"
+
+namespace net {
+
+JoinSession::JoinSession(std::unique_ptr<Transport> transport, Hello hello,
+                         std::vector<std::array<uint16_t, 8>> own_keys)
+    : Session(std::move(transport)), hello_(std::move(hello)), own_keys_(std::move(own_keys)) {}
+
+JoinSession::State JoinSession::await(uint32_t timeout_ms, std::string &error) {
+    if (state_ == State::Connecting || state_ == State::Waiting) pump(timeout_ms);
+    if (state_ == State::Failed) error = failure_;
+    return state_;
+}
+
+void JoinSession::on_event(const TransportEvent &e) {
+    using Kind = TransportEvent::Kind;
+    if (e.kind == Kind::Connect) {
+        state_ = State::Waiting;
+        send(0, hello_);
+        transport_->flush();
+        return;
+    }
+    if (e.kind == Kind::Disconnect) {
+        const std::string why = state_ == State::Connecting ? "the host did not answer"
+                                                            : "the host left the game";
+        if (state_ == State::Started) {
+            if (!complete_) end_with(why);
+        } else if (state_ != State::Failed) {
+            state_ = State::Failed;
+            failure_ = why;
+        }
+        return;
+    }
+    const Decoded d = decode(e.data.data(), e.data.size());
+    if (!d.message) {
+        const std::string why = "the host sent what is not a message of ours (" + d.error + ")";
+        if (state_ == State::Started)
+            end_with(why);
+        else
+            state_ = State::Failed, failure_ = why;
+        return;
+    }
+    if (const auto *r = std::get_if<Refuse>(&*d.message)) {
+        state_ = State::Failed;
+        failure_ = "the host refused: " + r->reason;
+    } else if (const auto *l = std::get_if<Lobby>(&*d.message)) {
+        lobby_ = *l;
+    } else if (const auto *s = std::get_if<Start>(&*d.message)) {
+        if (state_ != State::Waiting) return;
+        start_message_ = *s;
+        delay_ms_ = s->delay_ms;
+        start_.seed = s->seed;
+        start_.card = s->card.empty() ? std::nullopt : std::optional<std::string>(s->card);
+        start_.blaster = s->blaster;
+        start_.nosound = s->nosound;
+        start_.nomusic = s->nomusic;
+        start_.keyboard = s->keyboard ? pc::KeyRepeat::Game : pc::KeyRepeat::Pc;
+        start_.titlekey = s->titlekey;
+        for (const auto &[name, body] : s->files)
+            for (const char *file : common::replay_files)
+                if (name == file) start_.files[name] = body;
+        state_ = State::Started;
+    } else if (const auto *f = std::get_if<Frame>(&*d.message)) {
+        frame(*f);
+    } else if (const auto *n = std::get_if<Notice>(&*d.message)) {
+        std::fprintf(stderr, "tumblox: %s\n", n->text.c_str());
+    } else if (const auto *end_message = std::get_if<End>(&*d.message)) {
+        end(*end_message);
+    }
+}
+
+void JoinSession::frame(const Frame &f) {
+    if (state_ != State::Started) return;
+    if (stream_)
+        stream_->add(f.events, f.horizon_ms);
+    else
+        early_.push_back(f);
+}
+
+void JoinSession::end(const End &e) {
+    if (!e.reason.empty()) {
+        if (state_ == State::Started)
+            end_with(e.reason);
+        else
+            state_ = State::Failed, failure_ = e.reason;
+        return;
+    }
+    complete_ = true;
+    if (stream_) stream_->complete();
+}
+
+void JoinSession::attach(pc::Host &host) {
+    Session::attach(host);
+    for (const Frame &f : early_) stream_->add(f.events, f.horizon_ms);
+    early_.clear();
+    if (complete_) stream_->complete();
+}
+
+void JoinSession::type(const uint8_t *bytes, std::size_t count) {
+    if (!stream_) return;
+    std::vector<uint8_t> mine = translate(reader_.read(bytes, count), own_keys_, start_message_.seats);
+    if (mine.empty()) return;
+    outbox_.push_back({stamp(), std::move(mine)});
+    report();
+}
+
+void JoinSession::report() {
+    if (!stream_ || complete_) return;
+    const uint64_t horizon = stamp();
+    if (horizon <= sent_horizon_ && outbox_.empty()) return;
+    sent_horizon_ = std::max(sent_horizon_, horizon);
+    send(0, Input{sent_horizon_, std::move(outbox_)});
+    outbox_.clear();
+    transport_->flush();
+}
+
+void JoinSession::on_digest(uint32_t second, uint64_t hash) {
+    send(0, Digest{second, hash});
+}
+
+void JoinSession::detach(bool finished) {
+    Session::detach(finished);
+    transport_->disconnect(0);
+    transport_->flush();
+}
+
+} // namespace net

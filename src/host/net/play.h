@@ -1,0 +1,33 @@
+// A network game from the command line: --host, --join or --watch. The
+// host waits for its joiners, sends the start and runs the game; a joiner
+// waits for the start, lays the host's files out in a folder of its own
+// (as a replay does) and runs the same game.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/common/folders.h"
+#include "host/common/link.h"
+#include "host/common/options.h"
+#include "host/common/script.h"
+
+namespace net {
+
+// Runs the game on the virtual PC with the link (a window or headless).
+using RunGame =
+    std::function<int(const common::Options &run, common::Script script, common::Link &link)>;
+
+// The waiting screen: shows the lines and says whether to go on waiting
+// (true), to start (the host's Enter) or to give up (Esc).
+enum class Waiting { Wait, Start, Cancel };
+using WaitingScreen =
+    std::function<Waiting(const std::string &heading, const std::vector<std::string> &lines)>;
+
+// The exit code: the game's, 1 when the network game cannot be had or
+// breaks off, 2 for bad options.
+int play(const common::Options &options, const common::Folders &folders, const RunGame &run,
+         const WaitingScreen &screen = nullptr);
+
+} // namespace net

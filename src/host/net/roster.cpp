@@ -1,0 +1,159 @@
+#include "host/net/roster.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace net {
+namespace {
+
+// Keys handed to joined slots: letters, digits and punctuation of the
+// main block, in rows, so a slot's keys lie together. What the menus
+// answer to stays with them: Enter, Esc, Space, the function keys, the
+// arrows and the keypad, Q, Y and N.
+constexpr uint16_t spare_keys[] = {
+    0x11, 0x12, 0x13, 0x14, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B,             // W .. ]
+    0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2B, // A .. '  backslash
+    0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x32, 0x33, 0x34, 0x35,                   // Z .. /
+    0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, // 1 .. =
+};
+
+bool starts(const std::string &line, const char *word) {
+    return line.find(word) != std::string::npos;
+}
+
+int number_after(const std::string &line) {
+    int value = -1;
+    char word[256];
+    return std::sscanf(line.c_str(), "%255s %d", word, &value) == 2 ? value : -1;
+}
+
+std::string line_name(const std::string &line) {
+    std::string name = line.size() > 5 ? line.substr(5) : "";
+    while (!name.empty() && (name.back() == '\r' || name.back() == '\n')) name.pop_back();
+    return name.substr(0, max_name_bytes);
+}
+
+void read_keys(RosterSlot &slot, const std::string &line) {
+    char word[256];
+    unsigned k[8];
+    const int n = std::sscanf(line.c_str(), "%255s %X %X %X %X %X %X %X %X", word, &k[0], &k[1],
+                              &k[2], &k[3], &k[4], &k[5], &k[6], &k[7]);
+    for (int i = 0; i < n - 1; i++)
+        if (k[i] <= 0xFF) slot.keys[i] = static_cast<uint16_t>(k[i]);
+}
+
+bool used_by_others(const Roster &roster, std::size_t except, uint16_t key) {
+    for (std::size_t i = 0; i < roster.size(); ++i)
+        if (i != except && roster[i].used &&
+            std::find(roster[i].keys.begin(), roster[i].keys.end(), key) != roster[i].keys.end())
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string roster_name(const std::string &name) {
+    std::string out;
+    for (char c : name)
+        if (c != '\n' && c != '\r' && out.size() < max_name_bytes) out += c;
+    return out;
+}
+
+Roster parse_roster(const std::string &text) {
+    Roster roster;
+    RosterSlot *slot = nullptr;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? end : end - at + 1);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (starts(line, "PLAYER")) {
+            const int n = number_after(line);
+            slot = n >= 0 && n < static_cast<int>(max_players) ? &roster[n] : nullptr;
+            if (slot) *slot = RosterSlot{true, "", false, {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F}, {}};
+        } else if (!slot) {
+            continue;
+        } else if (starts(line, "NAME")) {
+            slot->name = line_name(line);
+        } else if (starts(line, "CONTROLTYPE")) {
+            char word[256], type = 0;
+            if (std::sscanf(line.c_str(), "%255s %c", word, &type) == 2) slot->computer = type == 'C';
+        } else if (starts(line, "KEYS")) {
+            read_keys(*slot, line);
+        }
+        if (slot) slot->lines.push_back(line.back() == '\n' ? line : line + "\n");
+    }
+    return roster;
+}
+
+std::string format_roster(const Roster &roster) {
+    std::string text;
+    for (std::size_t i = 0; i < roster.size(); ++i) {
+        if (!roster[i].used) continue;
+        if (roster[i].lines.empty() || !starts(roster[i].lines[0], "PLAYER"))
+            text += "PLAYER " + std::to_string(i) + "\n";
+        for (const std::string &line : roster[i].lines) text += line;
+    }
+    return text;
+}
+
+std::vector<RosterSlot> joining_players(const Roster &roster, const std::vector<std::string> &names,
+                                        std::string &error) {
+    std::vector<RosterSlot> players;
+    for (const std::string &name : names) {
+        auto it = std::find_if(roster.begin(), roster.end(), [&](const RosterSlot &s) {
+            return s.used && !s.computer && strcasecmp(s.name.c_str(), name.c_str()) == 0;
+        });
+        if (it == roster.end()) {
+            error = "no human player named '" + name + "' in players.cfg";
+            return {};
+        }
+        players.push_back(*it);
+    }
+    if (names.empty()) {
+        auto it = std::find_if(roster.begin(), roster.end(),
+                               [](const RosterSlot &s) { return s.used && !s.computer; });
+        if (it == roster.end()) {
+            error = "players.cfg has no human player to join with";
+            return {};
+        }
+        players.push_back(*it);
+    }
+    return players;
+}
+
+std::vector<Seat> seat_players(Roster &roster, const std::vector<std::string> &names) {
+    Roster seated = roster;
+    std::vector<Seat> seats;
+    std::vector<bool> taken(max_players, false);
+    for (const std::string &name : names) {
+        std::size_t slot = max_players;
+        for (std::size_t i = 0; i < max_players && slot == max_players; ++i)
+            if (!seated[i].used) slot = i;
+        for (std::size_t i = 0; i < max_players && slot == max_players; ++i)
+            if (seated[i].computer && !taken[i]) slot = i;
+        if (slot == max_players) return {};
+        taken[slot] = true;
+        RosterSlot &s = seated[slot];
+        s = RosterSlot{true, roster_name(name), false, {}, {}};
+        std::size_t next = 0;
+        for (uint16_t &key : s.keys) {
+            while (next < std::size(spare_keys) && used_by_others(seated, slot, spare_keys[next]))
+                ++next;
+            if (next == std::size(spare_keys)) return {};
+            key = spare_keys[next++];
+        }
+        char keys[64];
+        std::snprintf(keys, sizeof keys, "KEYS %X %X %X %X %X %X %X %X\n", s.keys[0], s.keys[1],
+                      s.keys[2], s.keys[3], s.keys[4], s.keys[5], s.keys[6], s.keys[7]);
+        s.lines = {"PLAYER " + std::to_string(slot) + "\n", "NAME " + s.name + "\n",
+                   "CONTROLTYPE H\n", keys, "SMARTS 0\n"};
+        seats.push_back({static_cast<uint8_t>(slot), s.keys});
+    }
+    roster = seated;
+    return seats;
+}
+
+} // namespace net

@@ -1,0 +1,138 @@
+#include "host/net/session.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "host/common/feeder.h"
+#include "pc/machine.h"
+
+namespace net {
+namespace {
+Session *playing = nullptr; // the session whose stream gates the machine
+}
+
+std::optional<Address> parse_address(const std::string &text, std::string &error) {
+    Address a;
+    const std::size_t colon = text.rfind(':');
+    a.host = text.substr(0, colon);
+    if (colon != std::string::npos) {
+        const std::string port = text.substr(colon + 1);
+        unsigned value = 0;
+        auto [end, err] = std::from_chars(port.data(), port.data() + port.size(), value);
+        if (err != std::errc{} || end != port.data() + port.size() || value == 0 || value > 65535) {
+            error = "needs a port from 1 to 65535 after the colon";
+            return std::nullopt;
+        }
+        a.port = static_cast<uint16_t>(value);
+    }
+    if (a.host.empty()) {
+        error = "needs a host name or address";
+        return std::nullopt;
+    }
+    return a;
+}
+
+Session::Session(std::unique_ptr<Transport> transport) : transport_(std::move(transport)) {}
+
+Session::~Session() {
+    if (playing == this) playing = nullptr;
+}
+
+void Session::send(PeerId peer, const Message &message) {
+    transport_->send(peer, encode(message));
+}
+
+void Session::pump(uint32_t timeout_ms) {
+    for (TransportEvent e = transport_->service(timeout_ms); e.kind != TransportEvent::Kind::None;
+         e = transport_->service(0))
+        on_event(e);
+}
+
+void Session::end_with(const std::string &reason) {
+    if (ending_.empty()) ending_ = reason;
+}
+
+void Session::check_ending() {
+    if (ending_.empty() || ended_) return;
+    ended_ = true;
+    std::fprintf(stderr, "tumblox: %s\n", ending_.c_str());
+    throw pc::Exit{1};
+}
+
+void Session::attach(pc::Host &host) {
+    inner_ = &host;
+    playing = this;
+    pc::set_host(this);
+    stream_.emplace(pc::now(), wait);
+    report();
+}
+
+void Session::detach(bool) {
+    if (inner_) pc::set_host(inner_);
+    if (stream_) start_.script.events = stream_->events();
+    stream_.reset();
+    if (playing == this) playing = nullptr;
+}
+
+common::Replay Session::replay() const {
+    common::Replay r = start_;
+    if (stream_) r.script.events = stream_->events();
+    return r;
+}
+
+// The gate closed: the keys a little ahead are not all known. Serves the
+// network, and the host (a window stays alive), until they come.
+void Session::wait() {
+    Session &s = *playing;
+    ++s.waits_;
+    const uint64_t known = s.stream_->horizon_ms();
+    const auto give_up = std::chrono::steady_clock::now() + wait_limit;
+    while (s.stream_->horizon_ms() == known) {
+        s.report();
+        s.check_ending();
+        if (std::chrono::steady_clock::now() > give_up)
+            s.end_with("no word from the other machines for " +
+                       std::to_string(wait_limit.count()) + " s");
+        s.pump(1);
+        s.inner_->poll_input();
+    }
+}
+
+void Session::present(int y1, int y2) {
+    inner_->present(y1, y2);
+}
+
+// Once a frame: the network, the hash of each virtual second, the host.
+void Session::poll_input() {
+    pump(0);
+    check_ending();
+    // The hash is taken at the first frame of each second, the same frame
+    // on every machine.
+    if (stream_ && stream_->now_ms() >= uint64_t{next_second_} * 1000) {
+        on_digest(next_second_, pc::state_hash());
+        ++next_second_;
+    }
+    report();
+    inner_->poll_input();
+}
+
+void Session::audio_out(const int16_t *samples, std::size_t count) {
+    inner_->audio_out(samples, count);
+}
+
+pc::Host::Clock::time_point Session::wall_now() {
+    return inner_->wall_now();
+}
+
+void Session::sleep_until(Clock::time_point when) {
+    for (;;) {
+        pump(0);
+        report();
+        const auto next = inner_->wall_now() + std::chrono::milliseconds(1);
+        if (next >= when) break;
+        inner_->sleep_until(next);
+    }
+    inner_->sleep_until(when);
+}
+
+} // namespace net

@@ -1,0 +1,46 @@
+// The shared key stream of a network game, fed into the virtual PC the
+// way a replay's keys are: each event's bytes at the tick of its
+// millisecond since the start. Virtual time is gated at what is known
+// (pc::set_input_gate): it runs only while the stream is complete a
+// little ahead, so every machine sees each key at the same tick.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/common/script.h"
+
+namespace net {
+
+// One stream at a time.
+class Stream {
+  public:
+    // From now on, nothing known: the first yield calls `wait`.
+    Stream(uint64_t start, void (*wait)());
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // Events to feed in this order (at milliseconds not below the horizon
+    // so far), and every event below `horizon_ms` is now known.
+    void add(const std::vector<common::KeyEvent> &events, uint64_t horizon_ms);
+    // Nothing more comes: time runs free.
+    void complete();
+
+    uint64_t horizon_ms() const { return horizon_ms_; }
+    // The virtual millisecond since the start, rounded up as a typed key's.
+    uint64_t now_ms() const;
+    const std::vector<common::KeyEvent> &events() const { return events_; }
+
+  private:
+    static void feed_due();
+    void schedule_next();
+    uint64_t start_;
+    uint64_t horizon_ms_ = 0;
+    std::vector<common::KeyEvent> events_;
+    std::size_t fed_ = 0;
+    bool pending_ = false; // a feed is scheduled
+};
+
+} // namespace net
