@@ -90,15 +90,19 @@ void update_attention() {
 
 constexpr uint64_t ns_per_s = 1000000000;
 
+// Virtual time runs at (1 + skew / 10^6) times the wall clock's pace.
+constexpr int64_t ppm = 1000000;
+int32_t skew = 0;
+
 uint64_t wall_ticks(Host::Clock::time_point t) {
     auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t - wall_base).count();
-    uint64_t n = ns < 0 ? 0 : static_cast<uint64_t>(ns);
-    return wall_base_ticks + n / ns_per_s * pit_hz + n % ns_per_s * pit_hz / ns_per_s;
+    const unsigned __int128 n = ns < 0 ? 0 : static_cast<uint64_t>(ns);
+    return wall_base_ticks + static_cast<uint64_t>(n * pit_hz * (ppm + skew) / (ns_per_s * ppm));
 }
 
 Host::Clock::time_point wall_at(uint64_t ticks) {
-    uint64_t t = ticks - wall_base_ticks;
-    uint64_t ns = t / pit_hz * ns_per_s + t % pit_hz * ns_per_s / pit_hz;
+    const unsigned __int128 t = ticks - wall_base_ticks;
+    const auto ns = static_cast<int64_t>(t * ns_per_s * ppm / (pit_hz * (ppm + skew)));
     return wall_base + std::chrono::nanoseconds(ns);
 }
 
@@ -164,6 +168,7 @@ void reset_clock() {
     next_sync = UINT64_MAX;
     horizon = UINT64_MAX;
     gate_wait = nullptr;
+    skew = 0;
     update_attention();
 }
 
@@ -176,6 +181,15 @@ uint64_t now() {
 void idle() {
     uint64_t target = std::min(next_due(), time + idle_quantum);
     detail::yield(static_cast<uint32_t>(std::max<uint64_t>(target, time + 1) - time));
+}
+
+void set_pace_skew(int32_t parts_per_million) {
+    if (pacing != Pacing::FreeRunning) { // the mapping stays continuous
+        const Host::Clock::time_point at = host_clock_now();
+        wall_base_ticks = wall_ticks(at);
+        wall_base = at;
+    }
+    skew = parts_per_million;
 }
 
 void set_pacing(Pacing p) {

@@ -27,6 +27,11 @@ void idle();
 enum class Pacing { RealTime, FreeRunning, Steady };
 void set_pacing(Pacing pacing);
 
+// Real-time and steady pacing keep virtual time at (1 + skew / 10^6)
+// times the wall clock's pace (power-on: 0): machines playing together
+// over a network nudge their clocks into step with it.
+void set_pace_skew(int32_t parts_per_million);
+
 // Power-on state: devices, vectors, heap, console, time zero (tests).
 // Free-running pacing, no host, calendar at its fixed start.
 void reset();

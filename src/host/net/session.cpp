@@ -1,6 +1,8 @@
 #include "host/net/session.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "host/common/feeder.h"
@@ -68,6 +70,7 @@ void Session::attach(pc::Host &host) {
 }
 
 void Session::detach(bool) {
+    pc::set_pace_skew(0);
     if (inner_) pc::set_host(inner_);
     if (stream_) start_.script.events = stream_->events();
     stream_.reset();
@@ -113,7 +116,28 @@ void Session::poll_input() {
         ++next_second_;
     }
     report();
+    if (stream_ && !stream_->completed()) align_clock();
     inner_->poll_input();
+}
+
+// Keeps this machine's clock in step with the others', a little at a time:
+// the keys known ahead of it (the horizon's lead) are held near half the
+// input delay. Too little lead: the others are behind, and this machine
+// slows down; more: it is the one behind and speeds up a little. A
+// proportional and an integral term, so a steady drift is taken up too.
+void Session::align_clock() {
+    constexpr double gain = 400, integral_gain = 100; // ppm per ms, per ms x s
+    constexpr double slowest = -20000, fastest = 2000;
+    const double lead = static_cast<double>(stream_->horizon_ms()) -
+                        static_cast<double>(stream_->now_ms());
+    const double error = std::min(lead, 2.0 * delay_ms_) - delay_ms_ / 2.0;
+    lead_integral_ = std::clamp(lead_integral_ + error / pc::host_frame_hz,
+                                slowest / integral_gain, fastest / integral_gain);
+    const auto skew = static_cast<int32_t>(
+        std::clamp(gain * error + integral_gain * lead_integral_, slowest, fastest));
+    if (std::abs(skew - skew_) < 50) return; // each change costs a rounding
+    skew_ = skew;
+    pc::set_pace_skew(skew);
 }
 
 void Session::audio_out(const int16_t *samples, std::size_t count) {

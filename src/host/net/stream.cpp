@@ -35,6 +35,7 @@ void Stream::add(const std::vector<common::KeyEvent> &events, uint64_t horizon_m
 }
 
 void Stream::complete() {
+    completed_ = true;
     pc::set_input_gate(nullptr);
 }
 

@@ -27,6 +27,7 @@ class Stream {
     void add(const std::vector<common::KeyEvent> &events, uint64_t horizon_ms);
     // Nothing more comes: time runs free.
     void complete();
+    bool completed() const { return completed_; }
 
     uint64_t horizon_ms() const { return horizon_ms_; }
     // The virtual millisecond since the start, rounded up as a typed key's.
@@ -41,6 +42,7 @@ class Stream {
     std::vector<common::KeyEvent> events_;
     std::size_t fed_ = 0;
     bool pending_ = false; // a feed is scheduled
+    bool completed_ = false;
 };
 
 } // namespace net

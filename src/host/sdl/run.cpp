@@ -20,7 +20,9 @@ int run(const WindowOptions &options, const common::PowerOn &power, void (*progr
         return 1;
     }
     if (games) games->watch(host->tape());
+    if (options.link) options.link->attach(*host);
     int code = common::run_program(program);
+    if (options.link) options.link->detach(!host->closed());
     if (games) {
         games->game_ended(); // a game cut short
         games->watch(nullptr);

@@ -38,7 +38,8 @@ Host *replaying = nullptr; // the host whose replay ends at a set time
 
 } // namespace
 
-Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
+Host::Host(const WindowOptions &options)
+    : picture_memory_(largest_screen), link_(options.link) {
     if (!video_.up())
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     // On X11 the window's pixels go straight to the server; a GL texture
@@ -67,7 +68,7 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen) {
     pc::set_host(this);
     if (options.replay)
         feeder_.emplace(*options.replay, pc::now());
-    else
+    else if (!link_)
         tape_.emplace(pc::now());
     if (options.replay && options.replay_end_seconds) {
         replaying = this;
@@ -243,8 +244,10 @@ void Host::key(SDL_Scancode code, bool down) {
     type(bytes, static_cast<std::size_t>(n));
 }
 
-// What the user does reaches the keyboard unless a replay is playing.
+// What the user does reaches the keyboard (or the network game) unless a
+// replay is playing.
 void Host::type(const uint8_t *bytes, std::size_t count) {
+    if (link_) link_->type(bytes, count);
     if (tape_) tape_->type(bytes, count);
 }
 

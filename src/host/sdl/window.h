@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/common/feeder.h"
+#include "host/common/link.h"
 #include "host/common/tape.h"
 #include "host/sdl/audio.h"
 #include "host/sdl/gamepads.h"
@@ -32,6 +33,9 @@ struct WindowOptions {
     const common::Script *replay = nullptr;
     std::optional<double> replay_end_seconds = std::nullopt;
     std::string title = "Tumblox";
+    // A network game: the user's keys go to it, and it stands in front of
+    // the window while the program runs.
+    common::Link *link = nullptr;
 };
 
 // SDL's video for as long as it lives. Starting it may fork a helper (the
@@ -117,6 +121,7 @@ class Host : public pc::Host {
     Gamepads pads_;
     std::optional<common::ScriptFeeder> feeder_;
     std::optional<common::KeyTape> tape_;
+    common::Link *link_;
 };
 
 } // namespace sdl
