@@ -43,6 +43,9 @@ class Transport {
     virtual void disconnect(PeerId peer) = 0;
     // The smoothed round-trip time to the peer, in milliseconds.
     virtual uint32_t round_trip_ms(PeerId peer) const = 0;
+    // The local port the link's socket is bound to (a listener on port 0
+    // gets one of the system's).
+    virtual uint16_t port() const { return 0; }
     // A peer silent this long is given up (a Disconnect event).
     static constexpr uint32_t silence_limit_ms = 5000;
 };

@@ -1,0 +1,358 @@
+// ENet with one channel of reliable, ordered packets. A listener numbers
+// its peers from 1 as they connect and never uses a number twice; a
+// joiner's one peer is 0. The simulator holds outgoing messages in a queue
+// per peer and drops arriving datagrams through ENet's intercept hook.
+#include "host/net/transport.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <random>
+
+#include <enet/enet.h>
+
+#include "host/net/messages.h"
+
+namespace net {
+
+namespace {
+
+constexpr uint32_t most_delay_ms = 10000, most_loss_percent = 90;
+constexpr uint32_t linger_ms = 200; // for polite goodbyes when a transport goes
+
+uint64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool enet_ready() {
+    static const bool ready = [] {
+        if (enet_initialize() != 0) return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return ready;
+}
+
+class EnetTransport;
+// The transport inside enet_host_service, for the loss callback, which
+// only ENet's host reaches.
+thread_local EnetTransport *servicing = nullptr;
+
+class EnetTransport final : public Transport {
+  public:
+    EnetTransport(ENetHost *host, bool listening, const SimSettings &sim)
+        : host_(host), listening_(listening), sim_(sim), random_(sim.seed) {
+        host_->maximumPacketSize = max_message_bytes;
+        if (sim_.loss_percent > 0) host_->intercept = drop_some;
+    }
+
+    ~EnetTransport() override {
+        for (auto &[id, queue] : held_)
+            for (Held &h : queue) h.due = 0;
+        release_due();
+        for (auto &[id, peer] : peers_) enet_peer_disconnect_later(peer, 0);
+        std::erase_if(
+            peers_, [](const auto &p) { return p.second->state == ENET_PEER_STATE_DISCONNECTED; });
+        for (const uint64_t end = now_ms() + linger_ms; !peers_.empty();) {
+            const uint64_t now = now_ms();
+            if (now >= end) break;
+            ENetEvent e;
+            if (wait(e, static_cast<uint32_t>(end - now)) <= 0) continue;
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+            if (e.type == ENET_EVENT_TYPE_DISCONNECT) forget(e.peer);
+        }
+        for (auto &[id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+        enet_host_destroy(host_);
+    }
+
+    // The joiner's one peer, there before it connects.
+    void add_peer(ENetPeer *peer) {
+        peers_[0] = peer;
+        enet_peer_timeout(peer, 0, silence_limit_ms, silence_limit_ms);
+    }
+
+    TransportEvent service(uint32_t timeout_ms) override {
+        const uint64_t deadline = now_ms() + timeout_ms;
+        for (;;) {
+            if (!closed_.empty()) {
+                TransportEvent out{TransportEvent::Kind::Disconnect, closed_.front(), {}};
+                closed_.pop_front();
+                return out;
+            }
+            release_due();
+            const uint64_t now = now_ms();
+            uint64_t until = std::max(deadline, now);
+            if (auto next = next_due()) until = std::min(until, std::max(*next, now));
+            ENetEvent e;
+            const int got = wait(e, static_cast<uint32_t>(until - now));
+            if (got < 0) return {};
+            if (got > 0) {
+                if (auto out = translate(e)) return *out;
+                continue;
+            }
+            if (now_ms() >= deadline && closed_.empty()) return {};
+        }
+    }
+
+    // A message over the limit, to a peer not connected, or to one being
+    // disconnected is dropped.
+    void send(PeerId peer, const std::vector<uint8_t> &message) override {
+        if (message.size() > max_message_bytes || !peers_.count(peer)) return;
+        if (!holds()) return put(peer, message);
+        // Each peer's queue goes out in order: a message due early waits
+        // for the ones before it.
+        const uint64_t due = now_ms() + sim_.delay_ms + random_() % (uint64_t{sim_.jitter_ms} + 1);
+        held_[peer].push_back({due, message, false});
+    }
+
+    void flush() override {
+        release_due();
+        enet_host_flush(host_);
+    }
+
+    // The link ends after what is queued for the peer; both sides see a
+    // Disconnect.
+    void disconnect(PeerId peer) override {
+        if (!peers_.count(peer)) return;
+        auto held = held_.find(peer);
+        if (held != held_.end() && !held->second.empty())
+            held->second.push_back({0, {}, true});
+        else
+            close(peer);
+    }
+
+    uint32_t round_trip_ms(PeerId peer) const override {
+        auto it = peers_.find(peer);
+        return it == peers_.end() ? 0 : it->second->roundTripTime;
+    }
+
+    uint16_t port() const override {
+        ENetAddress a{};
+        return enet_socket_get_address(host_->socket, &a) == 0 ? a.port : 0;
+    }
+
+  private:
+    struct Held {
+        uint64_t due;
+        std::vector<uint8_t> data;
+        bool disconnect;
+    };
+
+    bool holds() const { return sim_.delay_ms > 0 || sim_.jitter_ms > 0; }
+
+    // 1: ENet forgets the datagram, as if it never came.
+    static int drop_some(ENetHost *, ENetEvent *) {
+        if (!servicing) return 0;
+        return servicing->random_() % 100 < servicing->sim_.loss_percent ? 1 : 0;
+    }
+
+    int wait(ENetEvent &e, uint32_t timeout_ms) {
+        servicing = this;
+        const int got = enet_host_service(host_, &e, timeout_ms);
+        servicing = nullptr;
+        return got;
+    }
+
+    void put(PeerId id, const std::vector<uint8_t> &data) {
+        auto it = peers_.find(id);
+        if (it == peers_.end()) return;
+        ENetPacket *p = enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (p && enet_peer_send(it->second, 0, p) < 0 && p->referenceCount == 0)
+            enet_packet_destroy(p);
+    }
+
+    void close(PeerId id) {
+        ENetPeer *peer = peers_.at(id);
+        const bool linked = peer->state == ENET_PEER_STATE_CONNECTED ||
+                            peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
+        enet_peer_disconnect_later(peer, 0);
+        if (linked) return;
+        // ENet drops a link not made yet without an event of its own.
+        peers_.erase(id);
+        held_.erase(id);
+        closed_.push_back(id);
+    }
+
+    std::optional<uint64_t> next_due() const {
+        std::optional<uint64_t> next;
+        for (const auto &[id, queue] : held_)
+            if (!queue.empty() && (!next || queue.front().due < *next)) next = queue.front().due;
+        return next;
+    }
+
+    void release_due() {
+        const uint64_t now = now_ms();
+        std::vector<PeerId> closing;
+        for (auto &[id, queue] : held_) {
+            while (!queue.empty() && queue.front().due <= now) {
+                Held h = std::move(queue.front());
+                queue.pop_front();
+                if (h.disconnect) {
+                    closing.push_back(id);
+                    queue.clear();
+                } else {
+                    put(id, h.data);
+                }
+            }
+        }
+        std::erase_if(held_, [](const auto &q) { return q.second.empty(); });
+        for (PeerId id : closing)
+            if (peers_.count(id)) close(id);
+    }
+
+    std::optional<PeerId> id_of(const ENetPeer *peer) const {
+        for (const auto &[id, p] : peers_)
+            if (p == peer) return id;
+        return std::nullopt;
+    }
+
+    void forget(const ENetPeer *peer) {
+        if (auto id = id_of(peer)) {
+            peers_.erase(*id);
+            held_.erase(*id);
+        }
+    }
+
+    std::optional<TransportEvent> translate(const ENetEvent &e) {
+        using Kind = TransportEvent::Kind;
+        switch (e.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            std::optional<PeerId> id = id_of(e.peer);
+            if (!id && listening_) {
+                id = next_id_++;
+                peers_[*id] = e.peer;
+                enet_peer_timeout(e.peer, 0, silence_limit_ms, silence_limit_ms);
+            }
+            if (!id) return std::nullopt;
+            return TransportEvent{Kind::Connect, *id, {}};
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const std::optional<PeerId> id = id_of(e.peer);
+            std::vector<uint8_t> data(e.packet->data, e.packet->data + e.packet->dataLength);
+            enet_packet_destroy(e.packet);
+            if (!id) return std::nullopt;
+            return TransportEvent{Kind::Receive, *id, std::move(data)};
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            const std::optional<PeerId> id = id_of(e.peer);
+            if (!id) return std::nullopt;
+            forget(e.peer);
+            return TransportEvent{Kind::Disconnect, *id, {}};
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    ENetHost *host_;
+    bool listening_;
+    SimSettings sim_;
+    std::mt19937 random_;
+    std::map<PeerId, ENetPeer *> peers_;
+    std::map<PeerId, std::deque<Held>> held_;
+    std::deque<PeerId> closed_; // dropped before they connected
+    PeerId next_id_ = 1;        // a listener's peers, never used twice
+};
+
+} // namespace
+
+std::optional<SimSettings> parse_net_sim(const std::string &text, std::string &error) {
+    SimSettings s;
+    struct Key {
+        const char *name;
+        uint32_t SimSettings::*field;
+        uint32_t most;
+        const char *unit;
+        bool seen = false;
+    } keys[] = {{"delay", &SimSettings::delay_ms, most_delay_ms, " ms"},
+                {"jitter", &SimSettings::jitter_ms, most_delay_ms, " ms"},
+                {"loss", &SimSettings::loss_percent, most_loss_percent, " %"}};
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, end - at);
+        if (item.empty()) {
+            error = "an empty setting in '" + text + "'";
+            return std::nullopt;
+        }
+        const std::size_t eq = item.find('=');
+        const std::string name = item.substr(0, eq);
+        Key *key = std::find_if(std::begin(keys), std::end(keys),
+                                [&name](const Key &k) { return name == k.name; });
+        if (key == std::end(keys)) {
+            error = "unknown setting '" + name + "' (delay, jitter, loss)";
+            return std::nullopt;
+        }
+        const char *first = item.data() + std::min(eq + 1, item.size());
+        const char *last = item.data() + item.size();
+        uint32_t value = 0;
+        auto [stop, err] = std::from_chars(first, last, value);
+        if (eq == std::string::npos || first == last || err != std::errc{} || stop != last) {
+            error = "'" + item + "' needs a whole number";
+            return std::nullopt;
+        }
+        if (value > key->most) {
+            error = "'" + item + "' is above " + std::to_string(key->most) + key->unit;
+            return std::nullopt;
+        }
+        if (key->seen) {
+            error = "'" + name + "' is given twice";
+            return std::nullopt;
+        }
+        key->seen = true;
+        s.*(key->field) = value;
+        if (end == text.size()) break;
+        at = end + 1;
+    }
+    return s;
+}
+
+std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSettings &sim,
+                                  std::string &error) {
+    if (!enet_ready()) {
+        error = "the network library does not start";
+        return nullptr;
+    }
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    ENetHost *host = peers == 0 ? nullptr : enet_host_create(&address, peers, 1, 0, 0);
+    if (!host) {
+        error = "cannot listen on port " + std::to_string(port);
+        return nullptr;
+    }
+    return std::make_unique<EnetTransport>(host, true, sim);
+}
+
+std::unique_ptr<Transport> connect(const std::string &host_name, uint16_t port,
+                                   const SimSettings &sim, std::string &error) {
+    if (!enet_ready()) {
+        error = "the network library does not start";
+        return nullptr;
+    }
+    ENetAddress address{};
+    if (host_name.empty() || enet_address_set_host(&address, host_name.c_str()) != 0) {
+        error = "cannot find the host '" + host_name + "'";
+        return nullptr;
+    }
+    address.port = port;
+    ENetHost *host = enet_host_create(nullptr, 1, 1, 0, 0);
+    if (!host) {
+        error = "cannot open a network socket";
+        return nullptr;
+    }
+    auto t = std::make_unique<EnetTransport>(host, false, sim);
+    ENetPeer *peer = enet_host_connect(host, &address, 1, 0);
+    if (!peer) {
+        error = "cannot connect to " + host_name;
+        return nullptr;
+    }
+    t->add_peer(peer);
+    return t;
+}
+
+} // namespace net
