@@ -179,6 +179,8 @@ uint64_t now() {
 }
 
 void idle() {
+    // The step looks ahead at the next due event: its keys must be known.
+    while (gate_wait && time >= gate_due()) gate_wait();
     uint64_t target = std::min(next_due(), time + idle_quantum);
     detail::yield(static_cast<uint32_t>(std::max<uint64_t>(target, time + 1) - time));
 }

@@ -38,18 +38,18 @@ common::Script random_script(uint32_t seed) {
     common::Script s;
     uint64_t ms = 0;
     for (int i = 0; i < 300; ++i) {
-        ms += gen() % 12; // ties and neighbours
+        ms += gen() % 4; // equal times, and neighbours whose ticks meet the keyboard's own
         s.events.push_back({ms, {static_cast<uint8_t>(2 + gen() % 80)}});
     }
     return s;
 }
 
-struct Run {
+struct Outcome {
     std::vector<std::pair<uint64_t, uint8_t>> seen;
     uint64_t hash;
 };
 
-Run replayed(const common::Script &script, uint64_t ticks) {
+Outcome replayed(const common::Script &script, uint64_t ticks) {
     pc::reset();
     common::ScriptFeeder feeder(script, pc::now());
     program(ticks);
@@ -76,7 +76,7 @@ void bring_more() {
     }
 }
 
-Run streamed(const common::Script &script, uint64_t ticks, uint32_t seed) {
+Outcome streamed(const common::Script &script, uint64_t ticks, uint32_t seed) {
     pc::reset();
     known = &script;
     told = 0;
@@ -93,9 +93,9 @@ TEST(Stream, KeysKnownInPiecesLandAsAReplaysDo) {
     const uint64_t ticks = 4 * pc::pit_hz;
     for (uint32_t seed : {1u, 2u, 3u}) {
         const common::Script script = random_script(seed);
-        const Run replay = replayed(script, ticks);
-        ASSERT_EQ(replay.seen.size(), script.events.size());
-        const Run net = streamed(script, ticks, seed * 7);
+        const Outcome replay = replayed(script, ticks);
+        ASSERT_GE(replay.seen.size(), script.events.size()); // and the repeats
+        const Outcome net = streamed(script, ticks, seed * 7);
         EXPECT_GT(waits, 50) << "the gate never closed";
         EXPECT_EQ(net.seen, replay.seen) << "seed " << seed;
         EXPECT_EQ(net.hash, replay.hash) << "seed " << seed;

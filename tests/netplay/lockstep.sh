@@ -18,8 +18,6 @@ fail() {
   exit 1
 }
 port=$((20000 + $$ % 30000))
-simulated=()
-[ -n "$sim" ] && simulated=(--net-sim "$sim")
 
 # Each machine's own folder: the game's roster (a human "You" and a
 # computer player), and one round to a game.
@@ -42,35 +40,53 @@ for m in $(seq 0 $((machines - 1))); do
 done
 cat "$work/host.keys" >>"$work/m0.keys"
 
-run() { # machine, role options...
-  local m=$1
-  shift
-  timeout 120 "$tumblox" --headless --home "$work/home$m" --data "$game" --script "$work/m$m.keys" \
-    --screenshot "$work/m$m.pcx" --record "$work/m$m.tbx" "${simulated[@]}" "$@" \
-    >"$work/m$m.out" 2>"$work/m$m.err"
+# One game of every machine, its files named <tag>-m<machine>.
+play() { # tag, --net-sim's value or ""
+  local tag=$1 sim=$2 m
+  local simulated=()
+  [ -n "$sim" ] && simulated=(--net-sim "$sim")
+  run() { # machine, role options...
+    local m=$1
+    shift
+    timeout 120 "$tumblox" --headless --home "$work/home$m" --data "$game" \
+      --script "$work/m$m.keys" --screenshot "$work/$tag-m$m.pcx" --record "$work/$tag-m$m.tbx" \
+      "${simulated[@]}" "$@" >"$work/$tag-m$m.out" 2>"$work/$tag-m$m.err"
+  }
+  run 0 --host "$port" --expect $((machines - 1)) --max-seconds 30 --delay "$delay" &
+  pids+=($!)
+  sleep 0.3
+  for m in $(seq 1 $((machines - 1))); do
+    run "$m" --join "127.0.0.1:$port" &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p" || fail "$tag: a machine ended with $?"; done
+  pids=()
+  for m in $(seq 1 $((machines - 1))); do
+    cmp "$work/$tag-m0.pcx" "$work/$tag-m$m.pcx" || fail "$tag: machine $m ends on another screen"
+    cmp "$work/$tag-m0.tbx" "$work/$tag-m$m.tbx" || fail "$tag: machine $m kept another replay"
+  done
+  port=$((port + 1))
 }
 before=()
 for m in $(seq 1 $((machines - 1))); do before[m]=$(sums "$m"); done
-run 0 --host "$port" --expect $((machines - 1)) --max-seconds 30 --delay 20 &
-pids+=($!)
-sleep 0.3
+# Over a worse network the same game, only slower: with an input delay
+# that covers its round trips, it does not wait at every step.
+delay=20
+[ -n "$sim" ] && delay=150
+play plain ""
+if [ -n "$sim" ]; then
+  play simulated "$sim"
+  cmp "$work/plain-m0.pcx" "$work/simulated-m0.pcx" || fail "the simulated network changed the game"
+  cmp "$work/plain-m0.tbx" "$work/simulated-m0.tbx" || fail "the simulated network changed the keys"
+fi
 for m in $(seq 1 $((machines - 1))); do
-  run "$m" --join "127.0.0.1:$port" &
-  pids+=($!)
-done
-for p in "${pids[@]}"; do wait "$p" || fail "a machine ended with $?"; done
-pids=()
-
-for m in $(seq 1 $((machines - 1))); do
-  cmp "$work/m0.pcx" "$work/m$m.pcx" || fail "machine $m ends on another screen"
-  cmp "$work/m0.tbx" "$work/m$m.tbx" || fail "machine $m kept another replay"
   [ "${before[m]}" = "$(sums "$m")" ] || fail "machine $m's own files changed"
 done
-grep -c "^NAME" "$work/m0.tbx" | grep -qx $(( machines > 2 ? machines : 2 )) ||
+grep -c "^# | NAME" "$work/plain-m0.tbx" | grep -qx $((machines < 3 ? machines + 1 : 4)) ||
   fail "the replay's roster does not hold every machine's player"
 
 # The replay plays the same game again, on any machine.
-"$tumblox" --headless --home "$work/home1" --data "$game" --replay "$work/m0.tbx" \
+"$tumblox" --headless --home "$work/home1" --data "$game" --replay "$work/plain-m0.tbx" \
   --screenshot "$work/replayed.pcx" >/dev/null 2>"$work/replay.err" || fail "replay run"
-cmp "$work/m0.pcx" "$work/replayed.pcx" || fail "the replay ends on another screen"
+cmp "$work/plain-m0.pcx" "$work/replayed.pcx" || fail "the replay ends on another screen"
 echo PASS

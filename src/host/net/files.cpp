@@ -19,17 +19,6 @@ bool name_char(char c) {
 
 } // namespace
 
-bool relative_dos_name(const std::string &name) {
-    int parts = 0;
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t slash = name.find('\\', at);
-        if (++parts > 4 || !plain_dos_name(name.substr(at, slash - at))) return false;
-        if (slash == std::string::npos) return true;
-        at = slash + 1;
-    }
-}
-
 Files tunes_named(const std::string &config) {
     Files tunes;
     std::size_t at = 0;

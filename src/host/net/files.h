@@ -12,10 +12,6 @@ namespace net {
 
 using Files = std::vector<std::pair<std::string, std::string>>; // DOS name, contents
 
-// A DOS name relative to the game's folder: plain names (plain_dos_name)
-// joined by backslashes, at most four of them.
-bool relative_dos_name(const std::string &name);
-
 // The tunes the configuration text names (its MOD and S3M lines), read
 // through the DOS view; those missing or too large are left out.
 Files tunes_named(const std::string &config);

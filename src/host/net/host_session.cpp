@@ -79,7 +79,9 @@ void HostSession::on_event(const TransportEvent &e) {
     }
     const Decoded d = decode(e.data.data(), e.data.size());
     if (!d.message) {
-        std::fprintf(stderr, "tumblox: a joiner sent what is not a message of ours (%s)\n",
+        std::fprintf(stderr, "tumblox: %s (%s)\n",
+                     d.other_version ? "a joiner of another version was refused"
+                                     : "a joiner sent what is not a message of ours",
                      d.error.c_str());
         send(e.peer, Refuse{d.error.substr(0, max_text_bytes)});
         drop(e.peer, "was refused");

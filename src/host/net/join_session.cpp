@@ -37,7 +37,9 @@ void JoinSession::on_event(const TransportEvent &e) {
     }
     const Decoded d = decode(e.data.data(), e.data.size());
     if (!d.message) {
-        const std::string why = "the host sent what is not a message of ours (" + d.error + ")";
+        const std::string why = (d.other_version ? "the host runs another version of Tumblox ("
+                                                 : "the host sent what is not a message of ours (") +
+                                d.error + ")";
         if (state_ == State::Started)
             end_with(why);
         else

@@ -222,7 +222,7 @@ class Reader {
         for (auto &[name, contents] : m.files) {
             uint32_t size = 0;
             if (!text(name, max_file_name_bytes, "file name")) return false;
-            if (!plain_dos_name(name)) return fail("file name '" + name + "'");
+            if (!relative_dos_name(name)) return fail("file name '" + name + "'");
             if (!number(size, "file")) return false;
             if (size > max_file_bytes) return fail("file '" + name + "' too long");
             if (!bytes(contents, size, "file")) return false;
@@ -326,6 +326,18 @@ Decoded decode(const uint8_t *data, std::size_t size) {
     }
     d.message = std::move(message);
     return d;
+}
+
+bool relative_dos_name(const std::string &name) {
+    int parts = 0;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t slash = name.find('\\', at);
+        if (++parts > max_folder_depth + 1 || !plain_dos_name(name.substr(at, slash - at)))
+            return false;
+        if (slash == std::string::npos) return true;
+        at = slash + 1;
+    }
 }
 
 bool plain_dos_name(const std::string &name) {

@@ -23,7 +23,8 @@ constexpr std::size_t max_players = 4;      // players one machine brings; slots
 constexpr std::size_t max_name_bytes = 19;  // a player's name
 constexpr std::size_t max_text_bytes = 200; // reasons, notices, versions, card names
 constexpr std::size_t max_files = 16;
-constexpr std::size_t max_file_name_bytes = 12;  // a DOS 8.3 name
+constexpr std::size_t max_folder_depth = 3;
+constexpr std::size_t max_file_name_bytes = 12 * (max_folder_depth + 1) + max_folder_depth;
 constexpr std::size_t max_file_bytes = 1 << 20; // a tune is at most the far heap's size
 constexpr std::size_t max_events = 4096;        // key events in one Input or Frame
 constexpr std::size_t max_event_bytes = 64;     // bytes of one key event
@@ -73,7 +74,7 @@ struct Start {
     std::optional<uint16_t> titlekey;
     std::optional<uint64_t> end_ms; // the host's time limit
     uint32_t delay_ms = 0;          // the input delay every machine uses
-    std::vector<std::pair<std::string, std::string>> files; // DOS name, contents
+    std::vector<std::pair<std::string, std::string>> files; // relative DOS name, contents
     std::vector<Seat> seats; // the joiner's players, in the order of its Hello
     bool operator==(const Start &) const = default;
 };
@@ -133,5 +134,8 @@ Decoded decode(const uint8_t *data, std::size_t size);
 // and 1 to 3 more, of letters, digits and _ - ! # $ % & ' ( ) @ ^ { } ~;
 // no path, no "..", nothing absolute.
 bool plain_dos_name(const std::string &name);
+// Plain names joined by backslashes (a file in the game's folders, such as
+// tunes\duel.mod), at most max_folder_depth folders deep.
+bool relative_dos_name(const std::string &name);
 
 } // namespace net

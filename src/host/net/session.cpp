@@ -112,7 +112,6 @@ void Session::poll_input() {
     // The hash is taken at the first frame of each second, the same frame
     // on every machine.
     if (stream_ && stream_->now_ms() >= uint64_t{next_second_} * 1000) {
-        if (getenv("TBX_DEBUG")) fprintf(stderr, "digest %u %llx now=%llu\n", next_second_, (unsigned long long)pc::state_hash(), (unsigned long long)pc::now());
         on_digest(next_second_, pc::state_hash());
         ++next_second_;
     }
