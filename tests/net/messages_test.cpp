@@ -129,7 +129,7 @@ std::vector<Refusal> refusals() {
     Start bad_name = full_start();
     bad_name.files[0].first = "A/B";
     Start long_name = full_start();
-    long_name.files[0].first = "ABCDEFGH.TXTX";
+    long_name.files[0].first = std::string(max_file_name_bytes + 1, 'A');
     Start long_file = full_start();
     long_file.files[0].second.assign(max_file_bytes + 1, 'x');
     Start many_files = full_start();
@@ -241,6 +241,12 @@ TEST(NetMessages, PlainDosNames) {
              "\xe9t\xe9", "con",  "CON.TXT",   "Nul",         "lpt1",
              "COM3.x",    "../x", "x/.."})
         EXPECT_FALSE(plain_dos_name(name)) << name;
+    // Files in the game's folders: plain names joined by backslashes.
+    for (const char *name : {"tune.mod", "tunes\\duel.mod", "a\\b\\c\\d.txt"})
+        EXPECT_TRUE(relative_dos_name(name)) << name;
+    for (const char *name : {"a\\b\\c\\d\\e", "..\\x", "\\x", "x\\", "tunes\\..\\x",
+                             "c:\\x", "tunes/x.mod", "tunes\\\\x.mod", "ABCDEFGH.TXTX"})
+        EXPECT_FALSE(relative_dos_name(name)) << name;
 }
 
 } // namespace
