@@ -5,6 +5,8 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "engine/playgame.h"
 #include "frontend/config.h"
@@ -24,6 +26,7 @@
 #include "pc/tempnames.h"
 #ifdef TUMBLOX_HAVE_SDL
 #include "host/sdl/run.h"
+#include "host/sdl/waiting_screen.h"
 #endif
 
 namespace {
@@ -136,8 +139,51 @@ int play_tune(const common::Options &o) {
     return headless::run(o, tunemain);
 }
 
+#ifdef TUMBLOX_HAVE_SDL
+// A network game in the window: the waiting screen, then the game, kept
+// among the user's replays.
+int play_networked_in_window(common::Options o, const common::Folders &folders) {
+    if (o.host_port && !o.seed) o.seed = static_cast<uint32_t>(std::time(nullptr));
+    std::string picture;
+    common::read_file(dospath("title.pcx"), 1 << 20, picture);
+    std::optional<sdl::WaitingScreen> waiting;
+    try {
+        waiting.emplace(o.scale, o.fullscreen, "network game",
+                        std::vector<uint8_t>(picture.begin(), picture.end()),
+                        o.host_port ? "Enter starts, Esc cancels" : "Esc leaves");
+    } catch (const std::runtime_error &e) {
+        std::fprintf(stderr, "tumblox: %s (--headless runs without one)\n", e.what());
+        return 1;
+    }
+    const net::WaitingScreen screen = [&](const std::string &heading,
+                                          const std::vector<std::string> &lines, bool can_start) {
+        switch (waiting->show(heading, lines, can_start, 10)) {
+        case sdl::WaitingScreen::Answer::Start: return net::Waiting::Start;
+        case sdl::WaitingScreen::Answer::Cancel: return net::Waiting::Cancel;
+        default: return net::Waiting::Wait;
+        }
+    };
+    const net::RunGame window_game = [&](const common::Options &run, common::Script,
+                                         common::Link &link) {
+        waiting.reset();
+        sdl::WindowOptions window{o.fullscreen, o.scale, *run.keyboard};
+        window.title = "Tumblox \u2014 network game";
+        window.link = &link;
+        const int code = sdl::run(window, window_power_on(run), gamemain, gameshutdown);
+        if (!common::keep_replay(folders.home, common::format_replay(link.replay()),
+                                 std::time(nullptr)))
+            std::fprintf(stderr, "tumblox: the game's replay could not be kept\n");
+        return code;
+    };
+    return net::play(o, folders, window_game, screen);
+}
+#endif
+
 // A network game: hosted, joined or watched.
 int play_networked(const common::Options &o, const common::Folders &folders) {
+#ifdef TUMBLOX_HAVE_SDL
+    if (in_window(o)) return play_networked_in_window(o, folders);
+#endif
     const net::RunGame headless_game = [](const common::Options &run, common::Script script,
                                           common::Link &link) {
         return headless::run(run, std::move(script), gamemain, gameshutdown, &link);

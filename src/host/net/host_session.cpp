@@ -42,7 +42,9 @@ std::vector<std::string> HostSession::lobby_lines() const {
         if (!s.used)
             line += "-";
         else
-            line += s.name + (joined.count(i) ? "  (joined)" : s.computer ? "  (computer)" : "");
+            line += s.name + (joined.count(i)  ? "  (joined)"
+                              : s.computer ? "  (computer)"
+                                           : "  (host)");
         lines.push_back(line);
     }
     return lines;
@@ -272,7 +274,9 @@ void HostSession::compare(uint32_t second) {
 // or the host left), and given a while to end their runs and leave.
 void HostSession::detach(bool finished) {
     const std::string reason = !ending().empty() ? ending() : finished ? "" : "the host left the game";
-    broadcast(End{stream_ ? stream_->now_ms() : 0, reason});
+    const uint64_t ms = stream_ ? stream_->now_ms() : 0;
+    if (!reason.empty()) end_ms_ = static_cast<double>(ms);
+    broadcast(End{ms, reason});
     Session::detach(finished);
     over_ = true;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);

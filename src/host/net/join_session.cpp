@@ -85,6 +85,7 @@ void JoinSession::frame(const Frame &f) {
 
 void JoinSession::end(const End &e) {
     if (!e.reason.empty()) {
+        end_ms_ = static_cast<double>(e.ms);
         if (state_ == State::Started)
             end_with(e.reason);
         else

@@ -62,7 +62,7 @@ int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
     const std::string roster = dos_text("players.cfg");
     const auto give_up = Clock::now() + gather_limit;
     for (;;) {
-        session.gather(roster, screen ? 10 : 50);
+        session.gather(roster, screen ? 0 : 50);
         if (o.expect && session.joined() >= *o.expect) break;
         if (common::stop_signal()) {
             session.cancel("the host left the game");
@@ -71,7 +71,7 @@ int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
         if (screen) {
             const Waiting w = screen("Waiting for players on UDP port " +
                                          std::to_string(*o.host_port),
-                                     session.lobby_lines());
+                                     session.lobby_lines(), session.joined() > 0);
             if (w == Waiting::Start) break;
             if (w == Waiting::Cancel) {
                 session.cancel("the host left the game");
@@ -127,7 +127,7 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
     JoinSession session(std::move(transport), hello, keys);
     const auto give_up = Clock::now() + wait_limit;
     for (;;) {
-        const JoinSession::State state = session.await(screen ? 10 : 50, error);
+        const JoinSession::State state = session.await(screen ? 0 : 50, error);
         if (state == JoinSession::State::Started) break;
         if (state == JoinSession::State::Failed) return fail(error);
         if (common::stop_signal()) return 128 + common::stop_signal();
@@ -140,7 +140,7 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
             const std::string heading = state == JoinSession::State::Connecting
                                             ? "Calling " + address->host + "..."
                                             : "Waiting for the host to start";
-            if (screen(heading, lines) == Waiting::Cancel) return 0;
+            if (screen(heading, lines, false) == Waiting::Cancel) return 0;
         }
     }
     const Start &start = session.start();

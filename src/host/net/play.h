@@ -19,11 +19,11 @@ namespace net {
 using RunGame =
     std::function<int(const common::Options &run, common::Script script, common::Link &link)>;
 
-// The waiting screen: shows the lines and says whether to go on waiting
-// (true), to start (the host's Enter) or to give up (Esc).
+// The waiting screen: shows the lines for a moment and says whether to go
+// on waiting, to start (the host's Enter, when `can_start`) or to give up.
 enum class Waiting { Wait, Start, Cancel };
-using WaitingScreen =
-    std::function<Waiting(const std::string &heading, const std::vector<std::string> &lines)>;
+using WaitingScreen = std::function<Waiting(
+    const std::string &heading, const std::vector<std::string> &lines, bool can_start)>;
 
 // The exit code: the game's, 1 when the network game cannot be had or
 // breaks off, 2 for bad options.

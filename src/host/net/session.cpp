@@ -80,6 +80,7 @@ void Session::detach(bool) {
 common::Replay Session::replay() const {
     common::Replay r = start_;
     if (stream_) r.script.events = stream_->events();
+    r.end_ms = end_ms_;
     return r;
 }
 

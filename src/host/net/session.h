@@ -73,6 +73,7 @@ class Session : public common::Link, public pc::Host {
     void send(PeerId peer, const Message &message);
 
     std::unique_ptr<Transport> transport_;
+    std::optional<double> end_ms_; // where the game was cut short for everyone
     std::optional<Stream> stream_;
     common::Replay start_; // the shared start, every machine's replay header
     uint32_t delay_ms_ = 0;
