@@ -77,5 +77,32 @@ for run in quiet flooded; do
 done
 cmp "$work/quiet-host.pcx" "$work/flooded-host.pcx" || fail "the garbage changed the game"
 
+# A joiner whose game shows another picture (a pixel of its title
+# changed: a literal byte of the picture's run-length code, after another)
+# goes out of step: both machines stop, say at which second, and keep
+# their replays.
+cp -r "$game" "$work/otherdata"
+byte() { od -An -tu1 -j "$1" -N1 "$game/title.pcx" | tr -d ' '; }
+at=60000
+while [ "$(byte $((at - 1)))" -ge 192 ] || [ "$(byte "$at")" -ge 190 ]; do at=$((at + 1)); done
+printf "\\$(printf %o $(($(byte "$at") + 1)))" |
+  dd of="$work/otherdata/title.pcx" bs=1 seek="$at" conv=notrunc status=none
+start host --host "$port" --expect 1 --script "$work/host.keys" --max-seconds 60 \
+  --record "$work/host.tbx"
+sleep 0.3
+timeout 60 "$tumblox" --headless --home "$work/joiner" --data "$work/otherdata" \
+  --join "127.0.0.1:$port" --record "$work/joiner.tbx" >/dev/null 2>"$work/joiner.err" &
+pids+=($!)
+for p in "${pids[@]}"; do
+  wait "$p"
+  code=$?
+  [ "$code" = 1 ] || fail "a machine out of step ended with $code"
+done
+pids=()
+for m in host joiner; do
+  grep -q "out of step at virtual second [0-9]" "$work/$m.err" || fail "the $m did not say where"
+  [ -s "$work/$m.tbx" ] || fail "the $m kept no replay"
+done
+
 [ "$before" = "$(sums)" ] || fail "the joiner's own files changed"
 echo PASS
