@@ -49,10 +49,11 @@ const std::vector<std::string> &readme() {
     return lines;
 }
 
-// build/game/tumblox [--scale N] [--match LINEUP [--rounds N]] ...
+// build/game/tumblox [--scale N] [--match LINEUP [--rounds N]] [--host [PORT]] ...
 Named readme_synopsis() {
     Named named;
-    const std::regex option(R"(\[(--[a-z-]+)(?: ([^\[\]]*[^\[\] ]))? *)");
+    // A value: characters, and bracketed parts that are not options.
+    const std::regex option(R"(\[(--[a-z-]+)(?: ((?:[^\[\] ]|\[[^\[\]-][^\[\]]*\])+))? *)");
     for (const std::string &line : readme()) {
         if (!line.starts_with("build/game/tumblox ")) continue;
         for (std::sregex_iterator m(line.begin(), line.end(), option), end; m != end; ++m)

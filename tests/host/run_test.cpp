@@ -85,8 +85,31 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(o.home, "/h");
     EXPECT_EQ(o.replay, "r.tbx");
     EXPECT_EQ(o.record, "k.tbx");
+    // Network play: the host's port may be left out, --as comes again.
+    EXPECT_EQ(parse({"--host"}).host_port, 7777);
+    EXPECT_EQ(parse({"--host", "--headless"}).host_port, 7777);
+    o = parse({"--host", "9000", "--expect", "2", "--delay", "40", "--net-sim", "loss=5"});
+    EXPECT_EQ(o.host_port, 9000);
+    EXPECT_EQ(o.expect, 2u);
+    EXPECT_EQ(o.delay, 40u);
+    EXPECT_EQ(o.net_sim, "loss=5");
+    o = parse({"--join", "pc2:7000", "--as", "Ann", "--as", "Bob"});
+    EXPECT_EQ(o.join, "pc2:7000");
+    EXPECT_EQ(o.as, (std::vector<std::string>{"Ann", "Bob"}));
 
     const std::vector<std::vector<const char *>> bad = {
+        {"tumblox", "--host", "0"},
+        {"tumblox", "--host", "70000"},
+        {"tumblox", "--host", "--join", "x"},
+        {"tumblox", "--join", "x", "--watch", "x"},
+        {"tumblox", "--as", "Ann"},
+        {"tumblox", "--watch", "x", "--as", "Ann"},
+        {"tumblox", "--expect", "2"},
+        {"tumblox", "--join", "x", "--delay", "20"},
+        {"tumblox", "--join", "x", "--seed", "3"},
+        {"tumblox", "--join", "x", "--max-seconds", "3"},
+        {"tumblox", "--host", "--replay", "r.tbx"},
+        {"tumblox", "--net-sim", "loss=5"},
         {"tumblox", "--seed"},
         {"tumblox", "--seed", "-1"},
         {"tumblox", "--seed", "99999999999"},
