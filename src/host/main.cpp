@@ -167,7 +167,8 @@ int play_networked_in_window(common::Options o, const common::Folders &folders) 
                                          common::Link &link) {
         waiting.reset();
         sdl::WindowOptions window{o.fullscreen, o.scale, *run.keyboard};
-        window.title = "Tumblox \u2014 network game";
+        window.title =
+            "Tumblox \u2014 network game, input delay " + std::to_string(link.delay_ms()) + " ms";
         window.link = &link;
         const int code = sdl::run(window, window_power_on(run), gamemain, gameshutdown);
         if (!common::keep_replay(folders.home, common::format_replay(link.replay()),

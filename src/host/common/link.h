@@ -26,6 +26,8 @@ class Link {
     // machine ends there too), or stopped from outside. The link tells its
     // peers and gives the PC back to the host.
     virtual void detach(bool finished) = 0;
+    // The input delay every machine's keys take, in milliseconds.
+    virtual uint32_t delay_ms() const = 0;
     // The game as a replay: the start every machine shares, and the keys
     // fed so far.
     virtual Replay replay() const = 0;

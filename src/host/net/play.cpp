@@ -97,6 +97,7 @@ int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
     // The host plays with the shared roster; its own file stays as it is.
     std::string shared = session.roster_text();
     pc::serve_from_memory("players.cfg", &shared);
+    std::fprintf(stderr, "tumblox: the network game starts, input delay %u ms\n", session.delay_ms());
     common::Options game = o;
     game.keyboard = keyboard;
     game.max_seconds = seconds_of(end_ms);
@@ -151,6 +152,7 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
     const StartFolder folder{common::lay_out_replay(header, folders.home, folders.data)};
     if (folder.path.empty()) return fail("no room for the game's files");
     if (!write_tunes(folder.path, tunes)) return fail("the host sent a tune that cannot be kept");
+    std::fprintf(stderr, "tumblox: the network game starts, input delay %u ms\n", start.delay_ms);
     setcommandsound(start.nosound, start.nomusic);
     common::Options game = o;
     game.seed = start.seed;

@@ -52,7 +52,7 @@ class Session : public common::Link, public pc::Host {
     Clock::time_point wall_now() override;
     void sleep_until(Clock::time_point when) override;
 
-    uint32_t delay_ms() const { return delay_ms_; }
+    uint32_t delay_ms() const override { return delay_ms_; }
     // Times virtual time waited for a peer's keys (the gate closed).
     uint64_t waits() const { return waits_; }
 
