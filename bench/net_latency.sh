@@ -111,8 +111,14 @@ xdotool windowmove "${win[joiner]}" 850 0
 keys "${win[host]}" space Return
 sleep 2
 cpu "network game, host" "${pid[host]}" &
+measuring=$!
 cpu "network game, joiner" "${pid[joiner]}"
-wait %1 2>/dev/null
+wait "$measuring"
 echo "network game, joiner's in-game move (Left/Right), delay $(grep -o 'delay [0-9]* ms' "$work/joiner.out" || echo default):"
 xdotool windowfocus --sync "${win[joiner]}"
 "$probe" "${win[joiner]}" "$presses" sync Left 205 5 190 415 Right 205 5 190 415
+# Waits of virtual time for the other machine's keys (the first, at the
+# start, cannot be helped).
+kill "${pid[joiner]}" "${pid[host]}"
+wait "${pid[joiner]}" "${pid[host]}" 2>/dev/null
+for m in host joiner; do echo "$m: $(grep -o 'waited [0-9]* times' "$work/$m.out")"; done

@@ -54,6 +54,15 @@ uint64_t gate_due() {
     return horizon == UINT64_MAX ? UINT64_MAX : horizon - std::min<uint64_t>(horizon, input_lookahead);
 }
 
+// Waits at the closed gate. A wait for keys is not time the machine must
+// catch up on afterwards: the wall clock's mapping moves on by it.
+void wait_at_gate() {
+    if (!gate_wait || time < gate_due()) return;
+    const Host::Clock::time_point from = detail::host_clock_now();
+    while (gate_wait && time >= gate_due()) gate_wait();
+    if (pacing != Pacing::FreeRunning) wall_base += detail::host_clock_now() - from;
+}
+
 bool before(const Event &a, const Event &b) {
     if (a.when != b.when) return a.when < b.when;
     if (a.input != b.input) return a.input;
@@ -138,7 +147,7 @@ uint64_t audio_horizon() {
 // while yields inside routines and events just advance.
 void service() {
     Nested inside;
-    while (gate_wait && time >= gate_due()) gate_wait();
+    wait_at_gate();
     uint64_t target = time;
     if (nesting == 1 && pacing != Pacing::FreeRunning && time >= next_sync) target = pace();
     for (;;) {
@@ -180,7 +189,7 @@ uint64_t now() {
 
 void idle() {
     // The step looks ahead at the next due event: its keys must be known.
-    while (gate_wait && time >= gate_due()) gate_wait();
+    wait_at_gate();
     uint64_t target = std::min(next_due(), time + idle_quantum);
     detail::yield(static_cast<uint32_t>(std::max<uint64_t>(target, time + 1) - time));
 }

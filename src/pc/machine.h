@@ -82,7 +82,8 @@ void schedule_input(uint64_t when, void (*event)());
 // the keys been known from the start. `horizon` is the first tick whose
 // keys are not all known; when time comes within input_lookahead of it,
 // `wait` is called (from a yield) until it moves the horizon on or throws.
-// A null `wait` removes the gate (power-on: none).
+// Real-time and steady pacing do not count the time spent waiting there
+// as time to catch up on. A null `wait` removes the gate (power-on: none).
 constexpr uint32_t input_lookahead = idle_quantum;
 void set_input_gate(void (*wait)());
 void set_input_horizon(uint64_t tick);

@@ -207,6 +207,9 @@ void HostSession::report() {
     for (const auto &[peer, m] : machines_)
         if (m.hello && !m.watcher && !m.dropped) horizon = std::min(horizon, m.horizon_ms);
     if (horizon <= sent_horizon_) return;
+    const bool keys = std::any_of(pending_.begin(), pending_.end(),
+                                  [&](const Pending &p) { return p.event.ms < horizon; });
+    if (!keys && !urgent_ && horizon < sent_horizon_ + report_step_ms) return;
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const Pending &a, const Pending &b) { return a.event.ms < b.event.ms; });
     const auto due = std::find_if(pending_.begin(), pending_.end(),

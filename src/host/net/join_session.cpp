@@ -114,7 +114,7 @@ void JoinSession::type(const uint8_t *bytes, std::size_t count) {
 void JoinSession::report() {
     if (!stream_ || complete_) return;
     const uint64_t horizon = stamp();
-    if (horizon <= sent_horizon_ && outbox_.empty()) return;
+    if (outbox_.empty() && horizon < sent_horizon_ + (urgent_ ? 1 : report_step_ms)) return;
     sent_horizon_ = std::max(sent_horizon_, horizon);
     send(0, Input{sent_horizon_, std::move(outbox_)});
     outbox_.clear();

@@ -62,7 +62,7 @@ int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
     const std::string roster = dos_text("players.cfg");
     const auto give_up = Clock::now() + gather_limit;
     for (;;) {
-        session.gather(roster, screen ? 0 : 50);
+        session.gather(roster, screen ? 10 : 50); // woken by what arrives: round trips stay true
         if (o.expect && session.joined() >= *o.expect) break;
         if (common::stop_signal()) {
             session.cancel("the host left the game");
@@ -128,7 +128,7 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
     JoinSession session(std::move(transport), hello, keys);
     const auto give_up = Clock::now() + wait_limit;
     for (;;) {
-        const JoinSession::State state = session.await(screen ? 0 : 50, error);
+        const JoinSession::State state = session.await(screen ? 10 : 50, error);
         if (state == JoinSession::State::Started) break;
         if (state == JoinSession::State::Failed) return fail(error);
         if (common::stop_signal()) return 128 + common::stop_signal();

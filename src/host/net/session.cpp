@@ -70,6 +70,8 @@ void Session::attach(pc::Host &host) {
 }
 
 void Session::detach(bool) {
+    std::fprintf(stderr, "tumblox: the game waited %llu times for other machines' keys\n",
+                 static_cast<unsigned long long>(waits_));
     pc::set_pace_skew(0);
     if (inner_) pc::set_host(inner_);
     if (stream_) start_.script.events = stream_->events();
@@ -91,6 +93,7 @@ void Session::wait() {
     ++s.waits_;
     const uint64_t known = s.stream_->horizon_ms();
     const auto give_up = std::chrono::steady_clock::now() + wait_limit;
+    s.urgent_ = true;
     while (s.stream_->horizon_ms() == known) {
         s.report();
         s.check_ending();
@@ -100,6 +103,7 @@ void Session::wait() {
         s.pump(1);
         s.inner_->poll_input();
     }
+    s.urgent_ = false;
 }
 
 void Session::present(int y1, int y2) {
@@ -121,17 +125,19 @@ void Session::poll_input() {
     inner_->poll_input();
 }
 
-// Keeps this machine's clock in step with the others', a little at a time:
-// the keys known ahead of it (the horizon's lead) are held near half the
-// input delay. Too little lead: the others are behind, and this machine
-// slows down; more: it is the one behind and speeds up a little. A
-// proportional and an integral term, so a steady drift is taken up too.
+// Keeps this machine's clock in step with the others', a little at a time,
+// from the keys known ahead of it (the horizon's lead). Less than the
+// input delay leaves once the reports' own lag is taken off: the others
+// are behind, and this machine slows down. The whole delay: its own keys
+// are the last known, it is the one behind, and it speeds up a little.
+// A proportional and an integral term, so a steady drift is taken up too.
 void Session::align_clock() {
     constexpr double gain = 400, integral_gain = 100; // ppm per ms, per ms x s
-    constexpr double slowest = -20000, fastest = 2000;
+    constexpr double slowest = -20000, fastest = 1000;
     const double lead = static_cast<double>(stream_->horizon_ms()) -
                         static_cast<double>(stream_->now_ms());
-    const double error = std::min(lead, 2.0 * delay_ms_) - delay_ms_ / 2.0;
+    const double target = std::max(delay_ms_ / 2.0, delay_ms_ - report_step_ms - 2.0);
+    const double error = lead < target ? lead - target : lead >= delay_ms_ ? 1 : 0;
     lead_integral_ = std::clamp(lead_integral_ + error / pc::host_frame_hz,
                                 slowest / integral_gain, fastest / integral_gain);
     const auto skew = static_cast<int32_t>(
@@ -149,14 +155,11 @@ pc::Host::Clock::time_point Session::wall_now() {
     return inner_->wall_now();
 }
 
+// The machine sleeps in slices of a few milliseconds: the network is
+// served before each.
 void Session::sleep_until(Clock::time_point when) {
-    for (;;) {
-        pump(0);
-        report();
-        const auto next = inner_->wall_now() + std::chrono::milliseconds(1);
-        if (next >= when) break;
-        inner_->sleep_until(next);
-    }
+    pump(0);
+    report();
     inner_->sleep_until(when);
 }
 

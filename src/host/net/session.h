@@ -61,8 +61,12 @@ class Session : public common::Link, public pc::Host {
     // Handles the transport's events for up to `timeout_ms`.
     void pump(uint32_t timeout_ms);
     virtual void on_event(const TransportEvent &event) = 0;
-    // Tells the peers how far this machine's keys are known.
+    // Tells the peers how far this machine's keys are known: at once when
+    // there are keys to send or the machine waits (`urgent_`), otherwise
+    // once the horizon has moved on by report_step_ms.
     virtual void report() = 0;
+    static constexpr uint64_t report_step_ms = 4;
+    bool urgent_ = false;
     // The hash of the virtual second `second` was taken.
     virtual void on_digest(uint32_t second, uint64_t hash) = 0;
     // Ends the run with `reason` at the next chance (a frame or a wait).

@@ -127,7 +127,11 @@ class EnetTransport final : public Transport {
 
     uint32_t round_trip_ms(PeerId peer) const override {
         auto it = peers_.find(peer);
-        return it == peers_.end() ? 0 : it->second->roundTripTime;
+        if (it == peers_.end()) return 0;
+        // The smoothed figure starts far too high and comes down slowly;
+        // the last one and its spread tell sooner.
+        const ENetPeer &p = *it->second;
+        return std::min(p.roundTripTime, p.lastRoundTripTime + p.lastRoundTripTimeVariance);
     }
 
     uint16_t port() const override {

@@ -41,7 +41,7 @@ class Transport {
     virtual void flush() = 0;
     // Ends the link politely; the peer sees a Disconnect.
     virtual void disconnect(PeerId peer) = 0;
-    // The smoothed round-trip time to the peer, in milliseconds.
+    // The round-trip time to the peer, in milliseconds.
     virtual uint32_t round_trip_ms(PeerId peer) const = 0;
     // The local port the link's socket is bound to (a listener on port 0
     // gets one of the system's).
