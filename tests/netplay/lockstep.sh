@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Machines on 127.0.0.1 play one scripted game, each typing its own
+# Machines on 127.0.0.1 play one scripted game (and one more watches), each typing its own
 # player's keys: every machine ends on the same screen with the same
 # replay, the replay plays the game again, and only the host's files
 # change.
@@ -21,7 +21,7 @@ port=$((20000 + $$ % 30000))
 
 # Each machine's own folder: the game's roster (a human "You" and a
 # computer player), and one round to a game.
-for m in $(seq 0 $((machines - 1))); do
+for m in $(seq 0 "$machines"); do
   mkdir -p "$work/home$m"
   cp "$game/players.cfg" "$work/home$m/"
 done
@@ -34,7 +34,7 @@ sums() { (cd "$work/home$1" && find . -type f | sort | xargs md5sum); }
   echo "500 tap Enter"
   echo "2000 tap Enter"
 } >"$work/host.keys"
-for m in $(seq 0 $((machines - 1))); do
+for m in $(seq 0 "$machines"); do
   keys=(Left z Right Space)
   for i in $(seq 0 40); do echo "$((3000 + m * 130 + i * 400)) tap ${keys[(i + m) % 4]}"; done >>"$work/m$m.keys"
 done
@@ -52,23 +52,26 @@ play() { # tag, --net-sim's value or ""
       --script "$work/m$m.keys" --screenshot "$work/$tag-m$m.pcx" --record "$work/$tag-m$m.tbx" \
       "${simulated[@]}" "$@" >"$work/$tag-m$m.out" 2>"$work/$tag-m$m.err"
   }
-  run 0 --host "$port" --expect $((machines - 1)) --max-seconds 30 --delay "$delay" &
+  run 0 --host "$port" --expect "$machines" --max-seconds 30 --delay "$delay" &
   pids+=($!)
   sleep 0.3
   for m in $(seq 1 $((machines - 1))); do
     run "$m" --join "127.0.0.1:$port" &
     pids+=($!)
   done
+  # A watcher sees the same game, and types nothing into it.
+  run "$machines" --watch "127.0.0.1:$port" &
+  pids+=($!)
   for p in "${pids[@]}"; do wait "$p" || fail "$tag: a machine ended with $?"; done
   pids=()
-  for m in $(seq 1 $((machines - 1))); do
+  for m in $(seq 1 "$machines"); do
     cmp "$work/$tag-m0.pcx" "$work/$tag-m$m.pcx" || fail "$tag: machine $m ends on another screen"
     cmp "$work/$tag-m0.tbx" "$work/$tag-m$m.tbx" || fail "$tag: machine $m kept another replay"
   done
   port=$((port + 1))
 }
 before=()
-for m in $(seq 1 $((machines - 1))); do before[m]=$(sums "$m"); done
+for m in $(seq 1 "$machines"); do before[m]=$(sums "$m"); done
 # Over a worse network the same game, only slower: with an input delay
 # that covers its round trips, it does not wait at every step.
 delay=20
@@ -79,7 +82,7 @@ if [ -n "$sim" ]; then
   cmp "$work/plain-m0.pcx" "$work/simulated-m0.pcx" || fail "the simulated network changed the game"
   cmp "$work/plain-m0.tbx" "$work/simulated-m0.tbx" || fail "the simulated network changed the keys"
 fi
-for m in $(seq 1 $((machines - 1))); do
+for m in $(seq 1 "$machines"); do
   [ "${before[m]}" = "$(sums "$m")" ] || fail "machine $m's own files changed"
 done
 grep -c "^# | NAME" "$work/plain-m0.tbx" | grep -qx $((machines < 3 ? machines + 1 : 4)) ||
