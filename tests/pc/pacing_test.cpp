@@ -218,4 +218,37 @@ TEST(Determinism, SameWorkloadSameTrace) {
     pc::reset();
 }
 
+// The input gate (network play): a wait there is not time to catch up on,
+// and the clock's skew sets the pace against the wall clock.
+FakeHost *gated = nullptr;
+void wait_a_while() {
+    gated->wall += milliseconds(50); // the keys take 50 ms to come
+    pc::set_input_horizon(UINT64_MAX - 1);
+}
+
+TEST_F(Pacing, SteadyPacingDoesNotRaceAfterAWaitAtTheGate) {
+    pc::set_pacing(pc::Pacing::Steady);
+    gated = &host;
+    pc::set_input_horizon(pc::now() + pc::pit_hz / 100); // 10 ms of keys known
+    pc::set_input_gate(wait_a_while);
+    const auto start = host.wall;
+    run_for(pc::pit_hz / 10);
+    // 100 ms of virtual time took 50 ms of waiting and 100 ms of sleeping in
+    // step, not 50 ms of racing to make the wait up.
+    EXPECT_NEAR(duration<double>(host.wall - start).count(), 0.150, 0.002);
+    pc::set_input_gate(nullptr);
+}
+
+TEST_F(Pacing, SkewSetsThePaceAgainstTheWallClock) {
+    for (int32_t skew : {-20000, 0, 20000}) {
+        pc::set_pacing(pc::Pacing::RealTime);
+        pc::set_pace_skew(skew);
+        const auto start = host.wall;
+        run_for(pc::pit_hz);
+        EXPECT_NEAR(duration<double>(host.wall - start).count(), 1e6 / (1e6 + skew), 0.002)
+            << skew << " ppm";
+    }
+    pc::set_pace_skew(0);
+}
+
 } // namespace
