@@ -158,9 +158,12 @@ int play_networked_in_window(common::Options o, const common::Folders &folders) 
     const net::WaitingScreen screen = [&](const std::string &heading,
                                           const std::vector<std::string> &lines, bool can_start) {
         switch (waiting->show(heading, lines, can_start, 1)) {
-        case sdl::WaitingScreen::Answer::Start: return net::Waiting::Start;
-        case sdl::WaitingScreen::Answer::Cancel: return net::Waiting::Cancel;
-        default: return net::Waiting::Wait;
+        case sdl::WaitingScreen::Answer::Start:
+            return net::Waiting::Start;
+        case sdl::WaitingScreen::Answer::Cancel:
+            return net::Waiting::Cancel;
+        default:
+            return net::Waiting::Wait;
         }
     };
     const net::RunGame window_game = [&](const common::Options &run, common::Script,

@@ -51,7 +51,8 @@ uint64_t horizon = UINT64_MAX;
 void (*gate_wait)() = nullptr;
 
 uint64_t gate_due() {
-    return horizon == UINT64_MAX ? UINT64_MAX : horizon - std::min<uint64_t>(horizon, input_lookahead);
+    return horizon == UINT64_MAX ? UINT64_MAX
+                                 : horizon - std::min<uint64_t>(horizon, input_lookahead);
 }
 
 // Waits at the closed gate. A wait for keys is not time the machine must

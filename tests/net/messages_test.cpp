@@ -244,8 +244,8 @@ TEST(NetMessages, PlainDosNames) {
     // Files in the game's folders: plain names joined by backslashes.
     for (const char *name : {"tune.mod", "tunes\\duel.mod", "a\\b\\c\\d.txt"})
         EXPECT_TRUE(relative_dos_name(name)) << name;
-    for (const char *name : {"a\\b\\c\\d\\e", "..\\x", "\\x", "x\\", "tunes\\..\\x",
-                             "c:\\x", "tunes/x.mod", "tunes\\\\x.mod", "ABCDEFGH.TXTX"})
+    for (const char *name : {"a\\b\\c\\d\\e", "..\\x", "\\x", "x\\", "tunes\\..\\x", "c:\\x",
+                             "tunes/x.mod", "tunes\\\\x.mod", "ABCDEFGH.TXTX"})
         EXPECT_FALSE(relative_dos_name(name)) << name;
 }
 

@@ -56,8 +56,9 @@ TEST(Roster, JoinersTakeFreeSlotsThenComputersWithKeysOfTheirOwn) {
 }
 
 TEST(Roster, AMachinesJoiningPlayers) {
-    const net::Roster roster = net::parse_roster(
-        std::string(host_roster) + "PLAYER 3\nNAME Eve\nCONTROLTYPE H\nKEYS 1E 1F 20 21 22 23 24 25\n");
+    const net::Roster roster =
+        net::parse_roster(std::string(host_roster) +
+                          "PLAYER 3\nNAME Eve\nCONTROLTYPE H\nKEYS 1E 1F 20 21 22 23 24 25\n");
     std::string error;
     auto first = net::joining_players(roster, {}, error);
     ASSERT_EQ(first.size(), 1u);
@@ -82,7 +83,8 @@ TEST(Keys, AJoinerSendsOnlyItsPlayersKeysAsItsSlotsKeys) {
     ASSERT_EQ(strokes.size(), 3u);
     EXPECT_EQ(strokes[0].code, 0x63);
     EXPECT_TRUE(strokes[0].pressed);
-    const std::vector<std::array<uint16_t, 8>> own = {{0x63, 0x64, 0x65, 0x39, 0x2C, 0x62, 0x2F, 0x1E}};
+    const std::vector<std::array<uint16_t, 8>> own = {
+        {0x63, 0x64, 0x65, 0x39, 0x2C, 0x62, 0x2F, 0x1E}};
     const std::vector<net::Seat> seats = {{2, {0x11, 0x12, 0x13, 0x14, 0x16, 0x17, 0x18, 0x19}}};
     // Left pressed -> the slot's left (W); Esc is not the player's; z
     // (rotate left) released -> the slot's rotate left released.

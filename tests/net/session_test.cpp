@@ -78,7 +78,8 @@ std::string joiner_failure(const Start &start) {
     std::string error;
     auto listener = listen(0, 4, {}, error);
     const uint16_t port = listener->port();
-    JoinSession joiner(connect("127.0.0.1", port, {}, error), Hello{release_version, false, {"You"}},
+    JoinSession joiner(connect("127.0.0.1", port, {}, error),
+                       Hello{release_version, false, {"You"}},
                        {{0x63, 0x64, 0x65, 0x39, 0x2C, 0x62, 0x2F, 0x1E}});
     JoinSession::State state = JoinSession::State::Connecting;
     until(
@@ -87,7 +88,9 @@ std::string joiner_failure(const Start &start) {
             TransportEvent e = listener->service(1);
             if (e.kind == Kind::Receive) listener->send(e.peer, encode(start));
         },
-        [&] { return state == JoinSession::State::Failed || state == JoinSession::State::Started; });
+        [&] {
+            return state == JoinSession::State::Failed || state == JoinSession::State::Started;
+        });
     return state == JoinSession::State::Failed ? error : "started";
 }
 
@@ -97,7 +100,8 @@ TEST(JoinSession, RefusesAStartWithFilesOutsideItsFolder) {
     good.card = "sb16";
     good.files = {{"players.cfg", roster}, {"tunes\\duel.mod", "M.K."}};
     EXPECT_EQ(joiner_failure(good), "started");
-    for (const char *name : {"..\\tumblox.cfg", "\\etc\\passwd", "c:x", "a/../../b", "x\\..\\..\\y"}) {
+    for (const char *name :
+         {"..\\tumblox.cfg", "\\etc\\passwd", "c:x", "a/../../b", "x\\..\\..\\y"}) {
         Start bad = good;
         bad.files[1].first = name;
         EXPECT_NE(joiner_failure(bad).find("not a message of ours"), std::string::npos) << name;

@@ -11,7 +11,8 @@ ScriptFeeder *running = nullptr; // the feeder whose script is being typed
 ScriptFeeder::ScriptFeeder(Script script, uint64_t start, Link *link)
     : script_(std::move(script)), start_(start), link_(link) {
     running = this;
-    if (!script_.events.empty()) pc::schedule_input(tick_of(start_, script_.events[0].ms), feed_due);
+    if (!script_.events.empty())
+        pc::schedule_input(tick_of(start_, script_.events[0].ms), feed_due);
 }
 
 ScriptFeeder::~ScriptFeeder() {
@@ -41,7 +42,8 @@ void ScriptFeeder::feed_due() {
         else
             for (uint8_t b : bytes) pc::feed_keyboard(b);
     }
-    if (f.next_ < events.size()) pc::schedule_input(tick_of(f.start_, events[f.next_].ms), feed_due);
+    if (f.next_ < events.size())
+        pc::schedule_input(tick_of(f.start_, events[f.next_].ms), feed_due);
 }
 
 } // namespace common

@@ -162,8 +162,7 @@ constexpr Option table[] = {
      "input delay of a hosted game (1-1000; default from\n"
      "the joiners' round trips, at least a frame)",
      set_number<&O::delay, 1, 1000>},
-    {"--net-sim", "SPEC",
-     "simulate a worse network: delay=MS,jitter=MS,loss=PERCENT",
+    {"--net-sim", "SPEC", "simulate a worse network: delay=MS,jitter=MS,loss=PERCENT",
      set_text<&O::net_sim>},
     {"--data", "DIR", "read the game's shipped files from DIR", set_text<&O::data>},
     {"--home", "DIR", "read and write the user's files in DIR", set_text<&O::home>},

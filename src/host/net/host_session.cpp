@@ -19,9 +19,8 @@ void HostSession::gather(const std::string &roster_text, uint32_t timeout_ms) {
 
 std::size_t HostSession::joined() const {
     return static_cast<std::size_t>(
-        std::count_if(machines_.begin(), machines_.end(), [](const auto &m) {
-            return m.second.hello && !m.second.dropped;
-        }));
+        std::count_if(machines_.begin(), machines_.end(),
+                      [](const auto &m) { return m.second.hello && !m.second.dropped; }));
 }
 
 // The joiners' players seated in join order (the roster as it will be).
@@ -42,9 +41,9 @@ std::vector<std::string> HostSession::lobby_lines() const {
         if (!s.used)
             line += "-";
         else
-            line += s.name + (joined.count(i)  ? "  (joined)"
-                              : s.computer ? "  (computer)"
-                                           : "  (host)");
+            line += s.name + (joined.count(i) ? "  (joined)"
+                              : s.computer    ? "  (computer)"
+                                              : "  (host)");
         lines.push_back(line);
     }
     return lines;
@@ -133,7 +132,8 @@ void HostSession::start(const common::Replay &start,
                         std::optional<uint64_t> end_ms) {
     uint32_t worst_trip = 0;
     for (const auto &[peer, m] : machines_)
-        if (m.hello && !m.dropped) worst_trip = std::max(worst_trip, transport_->round_trip_ms(peer));
+        if (m.hello && !m.dropped)
+            worst_trip = std::max(worst_trip, transport_->round_trip_ms(peer));
     // At least a frame; on a slower network the round trip and a margin.
     delay_ms_ = chosen_delay_.value_or(std::max<uint32_t>(1000 / 70 + 1, worst_trip + 5));
     start_ = start;
@@ -276,7 +276,9 @@ void HostSession::compare(uint32_t second) {
 // The game is over here: the joiners are told so (the stream is complete,
 // or the host left), and given a while to end their runs and leave.
 void HostSession::detach(bool finished) {
-    const std::string reason = !ending().empty() ? ending() : finished ? "" : "the host left the game";
+    const std::string reason = !ending().empty() ? ending()
+                               : finished        ? ""
+                                                 : "the host left the game";
     const uint64_t ms = stream_ ? stream_->now_ms() : 0;
     if (!reason.empty()) end_ms_ = static_cast<double>(ms);
     broadcast(End{ms, reason});

@@ -25,8 +25,8 @@ void JoinSession::on_event(const TransportEvent &e) {
         return;
     }
     if (e.kind == Kind::Disconnect) {
-        const std::string why = state_ == State::Connecting ? "the host did not answer"
-                                                            : "the host left the game";
+        const std::string why =
+            state_ == State::Connecting ? "the host did not answer" : "the host left the game";
         if (state_ == State::Started) {
             if (!complete_) end_with(why);
         } else if (state_ != State::Failed) {
@@ -37,9 +37,10 @@ void JoinSession::on_event(const TransportEvent &e) {
     }
     const Decoded d = decode(e.data.data(), e.data.size());
     if (!d.message) {
-        const std::string why = (d.other_version ? "the host runs another version of Tumblox ("
-                                                 : "the host sent what is not a message of ours (") +
-                                d.error + ")";
+        const std::string why =
+            (d.other_version ? "the host runs another version of Tumblox ("
+                             : "the host sent what is not a message of ours (") +
+            d.error + ")";
         if (state_ == State::Started)
             end_with(why);
         else
@@ -105,7 +106,8 @@ void JoinSession::attach(pc::Host &host) {
 
 void JoinSession::type(const uint8_t *bytes, std::size_t count) {
     if (!stream_) return;
-    std::vector<uint8_t> mine = translate(reader_.read(bytes, count), own_keys_, start_message_.seats);
+    std::vector<uint8_t> mine =
+        translate(reader_.read(bytes, count), own_keys_, start_message_.seats);
     if (mine.empty()) return;
     outbox_.push_back({stamp(), std::move(mine)});
     report();

@@ -72,8 +72,8 @@ struct Start {
     bool nosound = false, nomusic = false;
     uint8_t keyboard = 0; // pc::KeyRepeat
     std::optional<uint16_t> titlekey;
-    std::optional<uint64_t> end_ms; // the host's time limit
-    uint32_t delay_ms = 0;          // the input delay every machine uses
+    std::optional<uint64_t> end_ms;                         // the host's time limit
+    uint32_t delay_ms = 0;                                  // the input delay every machine uses
     std::vector<std::pair<std::string, std::string>> files; // relative DOS name, contents
     std::vector<Seat> seats; // the joiner's players, in the order of its Hello
     bool operator==(const Start &) const = default;

@@ -69,9 +69,9 @@ int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
             return 128 + common::stop_signal();
         }
         if (screen) {
-            const Waiting w = screen("Waiting for players on UDP port " +
-                                         std::to_string(*o.host_port),
-                                     session.lobby_lines(), session.joined() > 0);
+            const Waiting w =
+                screen("Waiting for players on UDP port " + std::to_string(*o.host_port),
+                       session.lobby_lines(), session.joined() > 0);
             if (w == Waiting::Start) break;
             if (w == Waiting::Cancel) {
                 session.cancel("the host left the game");
@@ -97,7 +97,8 @@ int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
     // The host plays with the shared roster; its own file stays as it is.
     std::string shared = session.roster_text();
     pc::serve_from_memory("players.cfg", &shared);
-    std::fprintf(stderr, "tumblox: the network game starts, input delay %u ms\n", session.delay_ms());
+    std::fprintf(stderr, "tumblox: the network game starts, input delay %u ms\n",
+                 session.delay_ms());
     common::Options game = o;
     game.keyboard = keyboard;
     game.max_seconds = seconds_of(end_ms);
@@ -117,7 +118,8 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
     Hello hello{release_version, watcher, {}};
     std::vector<std::array<uint16_t, 8>> keys;
     if (!watcher) {
-        for (const RosterSlot &p : joining_players(parse_roster(dos_text("players.cfg")), o.as, error)) {
+        for (const RosterSlot &p :
+             joining_players(parse_roster(dos_text("players.cfg")), o.as, error)) {
             hello.players.push_back(p.name);
             keys.push_back(p.keys);
         }

@@ -22,8 +22,8 @@ using RunGame =
 // The waiting screen: shows the lines for a moment and says whether to go
 // on waiting, to start (the host's Enter, when `can_start`) or to give up.
 enum class Waiting { Wait, Start, Cancel };
-using WaitingScreen = std::function<Waiting(
-    const std::string &heading, const std::vector<std::string> &lines, bool can_start)>;
+using WaitingScreen = std::function<Waiting(const std::string &heading,
+                                            const std::vector<std::string> &lines, bool can_start)>;
 
 // The exit code: the game's, 1 when the network game cannot be had or
 // breaks off, 2 for bad options.

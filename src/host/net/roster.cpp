@@ -72,14 +72,17 @@ Roster parse_roster(const std::string &text) {
         if (starts(line, "PLAYER")) {
             const int n = number_after(line);
             slot = n >= 0 && n < static_cast<int>(max_players) ? &roster[n] : nullptr;
-            if (slot) *slot = RosterSlot{true, "", false, {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F}, {}};
+            if (slot)
+                *slot = RosterSlot{
+                    true, "", false, {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F}, {}};
         } else if (!slot) {
             continue;
         } else if (starts(line, "NAME")) {
             slot->name = line_name(line);
         } else if (starts(line, "CONTROLTYPE")) {
             char word[256], type = 0;
-            if (std::sscanf(line.c_str(), "%255s %c", word, &type) == 2) slot->computer = type == 'C';
+            if (std::sscanf(line.c_str(), "%255s %c", word, &type) == 2)
+                slot->computer = type == 'C';
         } else if (starts(line, "KEYS")) {
             read_keys(*slot, line);
         }

@@ -98,8 +98,8 @@ void Session::wait() {
         s.report();
         s.check_ending();
         if (std::chrono::steady_clock::now() > give_up)
-            s.end_with("no word from the other machines for " +
-                       std::to_string(wait_limit.count()) + " s");
+            s.end_with("no word from the other machines for " + std::to_string(wait_limit.count()) +
+                       " s");
         s.pump(1);
         s.inner_->poll_input();
     }
@@ -134,12 +134,12 @@ void Session::poll_input() {
 void Session::align_clock() {
     constexpr double gain = 400, integral_gain = 100; // ppm per ms, per ms x s
     constexpr double slowest = -20000, fastest = 1000;
-    const double lead = static_cast<double>(stream_->horizon_ms()) -
-                        static_cast<double>(stream_->now_ms());
+    const double lead =
+        static_cast<double>(stream_->horizon_ms()) - static_cast<double>(stream_->now_ms());
     const double target = std::max(delay_ms_ / 2.0, delay_ms_ - report_step_ms - 2.0);
     const double error = lead < target ? lead - target : lead >= delay_ms_ ? 1 : 0;
-    lead_integral_ = std::clamp(lead_integral_ + error / pc::host_frame_hz,
-                                slowest / integral_gain, fastest / integral_gain);
+    lead_integral_ = std::clamp(lead_integral_ + error / pc::host_frame_hz, slowest / integral_gain,
+                                fastest / integral_gain);
     const auto skew = static_cast<int32_t>(
         std::clamp(gain * error + integral_gain * lead_integral_, slowest, fastest));
     if (std::abs(skew - skew_) < 50) return; // each change costs a rounding

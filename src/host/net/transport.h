@@ -57,7 +57,7 @@ std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSet
 // A joiner's link to `host`:`port` (a name or an address); null with an
 // error text when the name does not resolve. The Connect event (peer 0)
 // or a Disconnect tells whether it was made.
-std::unique_ptr<Transport> connect(const std::string &host, uint16_t port,
-                                   const SimSettings &sim, std::string &error);
+std::unique_ptr<Transport> connect(const std::string &host, uint16_t port, const SimSettings &sim,
+                                   std::string &error);
 
 } // namespace net

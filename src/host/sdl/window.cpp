@@ -38,8 +38,7 @@ Host *replaying = nullptr; // the host whose replay ends at a set time
 
 } // namespace
 
-Host::Host(const WindowOptions &options)
-    : picture_memory_(largest_screen), link_(options.link) {
+Host::Host(const WindowOptions &options) : picture_memory_(largest_screen), link_(options.link) {
     if (!video_.up())
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     // On X11 the window's pixels go straight to the server; a GL texture
