@@ -43,29 +43,21 @@ stop_game() {
   game_pid=
 }
 
-# Share of one core over 10 s, from the kernel's count of the process's
-# clock ticks.
-cpu() {
-  local hz t0 t1
-  hz=$(getconf CLK_TCK)
-  t0=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
-  sleep 10
-  t1=$(awk '{print $14 + $15}' "/proc/$game_pid/stat")
-  echo "$1: $(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN {printf "%.1f", (b - a) * 100 / hz / 10}') % of a core"
-}
+# shellcheck source=cpu_share.sh
+source "$(dirname "$0")/cpu_share.sh"
 
 extra=("$@")
 start_game "$you
 $(player 1 Dino C "47 49 4C 4B 48 4D 4E 4F" 4)
 $(player 2 Rex C "10 11 12 13 14 15 16 17" 6)
 $(player 3 Ptera C "1E 1F 20 21 22 23 24 25" 8)"
-cpu "text screen"
+cpu "text screen" "$game_pid"
 xdotool key space
 sleep 2
-cpu "menu"
+cpu "menu" "$game_pid"
 xdotool key Return
 sleep 3
-cpu "4-player game"
+cpu "4-player game" "$game_pid"
 stop_game
 
 start_game "$you"

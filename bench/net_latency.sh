@@ -69,15 +69,8 @@ keys() { # window, keys...
     sleep 1.5
   done
 }
-# Share of one core over 10 s, from the kernel's count of the process's ticks.
-cpu() { # name, pid
-  local hz t0 t1
-  hz=$(getconf CLK_TCK)
-  t0=$(awk '{print $14 + $15}' "/proc/$2/stat")
-  sleep 10
-  t1=$(awk '{print $14 + $15}' "/proc/$2/stat")
-  echo "$1: $(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN {printf "%.1f", (b - a) * 100 / hz / 10}') % of a core"
-}
+# shellcheck source=cpu_share.sh
+source "$(dirname "$0")/cpu_share.sh"
 window_of() { # the game's window once the waiting screen's has gone
   local w=
   for _ in $(seq 100); do

@@ -55,6 +55,16 @@ TEST(Roster, JoinersTakeFreeSlotsThenComputersWithKeysOfTheirOwn) {
     }
 }
 
+TEST(Roster, AJoinersNameCannotBreakTheFile) {
+    net::Roster roster = net::parse_roster(host_roster);
+    const auto seats = net::seat_players(roster, {"Mr PLAYER 0\nKEYS 1"});
+    ASSERT_EQ(seats.size(), 1u);
+    const net::Roster again = net::parse_roster(net::format_roster(roster));
+    EXPECT_EQ(again[0].name, "You");
+    EXPECT_EQ(again[2].name, "Mr Player 0KEYS 1");
+    EXPECT_EQ(again[2].keys, seats[0].keys);
+}
+
 TEST(Roster, AMachinesJoiningPlayers) {
     const net::Roster roster =
         net::parse_roster(std::string(host_roster) +

@@ -8,6 +8,8 @@
 #include "frontend/release.h"
 #include "host/net/host_session.h"
 #include "host/net/join_session.h"
+#include "pc/host.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -106,6 +108,54 @@ TEST(JoinSession, RefusesAStartWithFilesOutsideItsFolder) {
         bad.files[1].first = name;
         EXPECT_NE(joiner_failure(bad).find("not a message of ours"), std::string::npos) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+struct QuietHost : pc::Host {
+    void present(int, int) override {}
+    void poll_input() override {}
+    void audio_out(const int16_t *, std::size_t) override {}
+};
+
+TEST(HostSession, DropsAJoinerThatFloodsItWithKeys) {
+    std::string error;
+    auto listener = listen(0, 4, {}, error);
+    const uint16_t port = listener->port();
+    HostSession host(std::move(listener), 20);
+    auto link = connect("127.0.0.1", port, {}, error);
+    std::optional<Start> start;
+    bool gone = false;
+    const auto serve = [&] {
+        host.gather(roster, 1);
+        for (TransportEvent e = link->service(1); e.kind != Kind::None; e = link->service(0)) {
+            if (e.kind == Kind::Connect)
+                link->send(0, encode(Hello{release_version, false, {"Ann"}}));
+            if (e.kind == Kind::Disconnect) gone = true;
+            if (e.kind != Kind::Receive) continue;
+            const Decoded d = decode(e.data.data(), e.data.size());
+            if (d.message && std::holds_alternative<Start>(*d.message))
+                start = std::get<Start>(*d.message);
+        }
+    };
+    ASSERT_TRUE(until(serve, [&] { return host.joined() == 1; }));
+    host.start({}, {}, std::nullopt);
+    ASSERT_TRUE(until(serve, [&] { return start.has_value(); }));
+    pc::reset();
+    QuietHost quiet;
+    host.attach(quiet);
+    // Presses of the slot's own key, far ahead, more than anyone types.
+    Input flood{1'000'000'000, {}};
+    for (int i = 0; i < 4000; ++i)
+        flood.events.push_back({1'000'000'000 + static_cast<uint64_t>(i),
+                                {static_cast<uint8_t>(start->seats[0].keys[0])}});
+    for (int n = 0; n < 3; ++n) link->send(0, encode(flood));
+    EXPECT_TRUE(until(serve, [&] { return gone; })) << "the flood was let in";
+    EXPECT_EQ(host.joined(), 0u);
+    host.detach(false);
+    pc::reset();
 }
 
 } // namespace

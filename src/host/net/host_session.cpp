@@ -92,6 +92,7 @@ void HostSession::on_event(const TransportEvent &e) {
         if (!m.hello) hello(e.peer, m, *h);
     } else if (const auto *in = std::get_if<Input>(&*d.message)) {
         if (started_ && m.hello && !m.watcher && !m.dropped) input(m, *in);
+        if (m.flooding) drop(e.peer, "sent more keys than anyone can type");
     } else if (const auto *digest = std::get_if<Digest>(&*d.message)) {
         if (started_ && m.hello && !m.dropped) {
             their_digests_[digest->second].push_back({e.peer, digest->hash});
@@ -194,6 +195,10 @@ void HostSession::input(Machine &m, Input in) {
                 m.held.erase(s.code);
         }
         if (kept.empty()) continue;
+        if (++m.pending > max_pending_keys) {
+            m.flooding = true;
+            return;
+        }
         m.last_ms = std::max({event.ms, sent_horizon_, m.last_ms});
         pending_.push_back({{m.last_ms, std::move(kept)}, &m});
     }
@@ -215,7 +220,10 @@ void HostSession::report() {
     const auto due = std::find_if(pending_.begin(), pending_.end(),
                                   [&](const Pending &p) { return p.event.ms >= horizon; });
     Frame frame{horizon, {}};
-    for (auto p = pending_.begin(); p != due; ++p) frame.events.push_back(p->event);
+    for (auto p = pending_.begin(); p != due; ++p) {
+        frame.events.push_back(p->event);
+        if (p->from) --p->from->pending;
+    }
     pending_.erase(pending_.begin(), due);
     sent_horizon_ = horizon;
     broadcast(frame);

@@ -57,7 +57,12 @@ class HostSession : public Session {
         uint64_t horizon_ms = 0; // its keys below this are all here
         uint64_t last_ms = 0;    // its latest event
         uint8_t number = 0;
+        std::size_t pending = 0; // its keys not yet in the stream
+        bool flooding = false;   // more of them than anyone types
     };
+    // Keys of one machine waiting for the stream: far more than a player
+    // types in the longest input delay.
+    static constexpr std::size_t max_pending_keys = 10000;
     struct Pending {
         common::KeyEvent event;
         Machine *from; // null: the host's own

@@ -58,6 +58,9 @@ std::string roster_name(const std::string &name) {
     std::string out;
     for (char c : name)
         if (c != '\n' && c != '\r' && out.size() < max_name_bytes) out += c;
+    // The game takes any line holding PLAYER for the start of a slot.
+    for (std::size_t at; (at = out.find("PLAYER")) != std::string::npos;)
+        out.replace(at, 6, "Player");
     return out;
 }
 

@@ -37,7 +37,8 @@ std::vector<RosterSlot> joining_players(const Roster &roster, const std::vector<
 // room for them all (the roster is left as it was).
 std::vector<Seat> seat_players(Roster &roster, const std::vector<std::string> &names);
 
-// The name as the roster file holds it: at most 19 bytes, on one line.
+// The name as the roster file can hold it: at most 19 bytes, on one line,
+// without the word that starts a slot.
 std::string roster_name(const std::string &name);
 
 } // namespace net
