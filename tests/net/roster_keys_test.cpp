@@ -50,8 +50,9 @@ TEST(Roster, JoinersTakeFreeSlotsThenComputersWithKeysOfTheirOwn) {
             EXPECT_FALSE(again[seats[i].slot].computer);
             EXPECT_EQ(again[seats[i].slot].keys, seats[i].keys);
         }
-        if (c.slots.size() < 3) // Dino keeps every line of his, ACCURACY too
+        if (c.slots.size() < 3) { // Dino keeps every line of his, ACCURACY too
             EXPECT_NE(net::format_roster(roster).find("ACCURACY 900\n"), std::string::npos);
+        }
     }
 }
 

@@ -329,7 +329,7 @@ Decoded decode(const uint8_t *data, std::size_t size) {
 }
 
 bool relative_dos_name(const std::string &name) {
-    int parts = 0;
+    std::size_t parts = 0;
     std::size_t at = 0;
     for (;;) {
         const std::size_t slash = name.find('\\', at);
