@@ -55,13 +55,18 @@ play() { # tag, --net-sim's value or ""
   run 0 --host "$port" --expect "$machines" --max-seconds 30 --delay "$delay" &
   pids+=($!)
   sleep 0.3
-  for m in $(seq 1 $((machines - 1))); do
-    run "$m" --join "127.0.0.1:$port" &
+  # One at a time, so each takes the same slot in every game; then a
+  # watcher, who sees the same game and types nothing into it.
+  for m in $(seq 1 "$machines"); do
+    role=--join
+    [ "$m" = "$machines" ] && role=--watch
+    run "$m" "$role" "127.0.0.1:$port" &
     pids+=($!)
+    for _ in $(seq 100); do
+      [ "$(grep -c ' joined$' "$work/$tag-m0.err")" -ge "$m" ] && break
+      sleep 0.1
+    done
   done
-  # A watcher sees the same game, and types nothing into it.
-  run "$machines" --watch "127.0.0.1:$port" &
-  pids+=($!)
   for p in "${pids[@]}"; do wait "$p" || fail "$tag: a machine ended with $?"; done
   pids=()
   for m in $(seq 1 "$machines"); do

@@ -125,6 +125,9 @@ void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
     m.watcher = h.watcher;
     m.names = h.players;
     m.number = next_number_++;
+    std::string names;
+    for (const std::string &n : m.names) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "tumblox: %s joined\n", m.watcher ? "a watcher" : names.c_str());
     send_lobby();
 }
 
