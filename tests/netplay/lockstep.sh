@@ -11,7 +11,7 @@ sim=${3:-}
 game=$(dirname "$tumblox")
 work=$(mktemp -d)
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work" "$work.start"' EXIT
 fail() {
   echo "FAIL: $*"
   for f in "$work"/*.err; do echo "--- $f"; cat "$f"; done
@@ -26,6 +26,9 @@ for m in $(seq 0 "$machines"); do
   cp "$game/players.cfg" "$work/home$m/"
 done
 echo "ROUNDS 1" >>"$work/home0/tumblox.cfg"
+# Every game starts from these (the host's game writes to its folder: the
+# title picture's key, the high scores).
+cp -r "$work" "$work.start"
 sums() { (cd "$work/home$1" && find . -type f | sort | xargs md5sum); }
 
 # The host passes the greeting and starts a game; every machine's player
@@ -45,6 +48,10 @@ play() { # tag, --net-sim's value or ""
   local tag=$1 sim=$2 m
   local simulated=()
   [ -n "$sim" ] && simulated=(--net-sim "$sim")
+  for m in $(seq 0 "$machines"); do
+    rm -rf "$work/home$m"
+    cp -r "$work.start/home$m" "$work/home$m"
+  done
   run() { # machine, role options...
     local m=$1
     shift
