@@ -20,9 +20,9 @@
 
 const char *playerfile = "players.cfg";
 
-namespace {
-
 const int16_t defaultkeys[numactions] = {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F};
+
+namespace {
 
 void setsmarts(PLAYER *p, int smarts) {
     if (smarts < 0) smarts = 0;

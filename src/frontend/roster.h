@@ -5,6 +5,8 @@
 #include "engine/records.h"
 
 extern const char *playerfile;
+// The keys of a new player: the keypad's.
+extern const int16_t defaultkeys[numactions];
 
 PLAYER *newplayer(int num);
 void readplayerconfig();

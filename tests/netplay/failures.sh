@@ -5,17 +5,9 @@
 # process hangs, and nothing changes in a joiner's own folder.
 #   failures.sh TUMBLOX
 set -uo pipefail
-tumblox=$(realpath "$1")
-game=$(dirname "$tumblox")
-work=$(mktemp -d)
-pids=()
-trap 'kill -9 "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  for f in "$work"/*.err; do echo "--- $f"; cat "$f"; done
-  exit 1
-}
-port=$((20000 + $$ % 30000))
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh"
+netplay_session "$1"
 for m in host joiner; do
   mkdir -p "$work/$m"
   cp "$game/players.cfg" "$work/$m/"

@@ -1,23 +1,15 @@
 #!/usr/bin/env bash
-# Machines on 127.0.0.1 play one scripted game (and one more watches), each typing its own
-# player's keys: every machine ends on the same screen with the same
-# replay, the replay plays the game again, and only the host's files
-# change.
+# Machines on 127.0.0.1 play one scripted game (and one more watches),
+# each typing its own player's keys: every machine ends on the same screen
+# with the same replay, the replay plays the game again, and only the
+# host's files change.
 #   lockstep.sh TUMBLOX MACHINES [NET-SIM]
 set -uo pipefail
-tumblox=$(realpath "$1")
+# shellcheck source=session.sh
+source "$(dirname "$0")/session.sh"
+netplay_session "$1"
 machines=$2
 sim=${3:-}
-game=$(dirname "$tumblox")
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work" "$work.start"' EXIT
-fail() {
-  echo "FAIL: $*"
-  for f in "$work"/*.err; do echo "--- $f"; cat "$f"; done
-  exit 1
-}
-port=$((20000 + $$ % 30000))
 
 # Each machine's own folder: the game's roster (a human "You" and a
 # computer player), and one round to a game.

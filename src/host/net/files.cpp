@@ -1,23 +1,14 @@
 #include "host/net/files.h"
 
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 
+#include "frontend/config.h"
 #include "host/common/read_file.h"
 #include "host/net/messages.h"
 #include "pc/dosfile.h"
 
 namespace net {
-namespace {
-
-// The characters the game takes as part of a file name in its configuration.
-bool name_char(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) ||
-           (c != 0 && std::strchr("_^$~!#%&-{}@`'().:\\", c) != nullptr);
-}
-
-} // namespace
 
 Files tunes_named(const std::string &config) {
     Files tunes;
@@ -34,7 +25,7 @@ Files tunes_named(const std::string &config) {
         if (keyword != "MOD" && keyword != "S3M") continue;
         for (++i; i < line.size();) {
             std::size_t j = i;
-            while (j < line.size() && name_char(line[j])) ++j;
+            while (j < line.size() && isfilechar(static_cast<unsigned char>(line[j]))) ++j;
             const std::string name = line.substr(i, j - i);
             i = j + 1;
             std::string body;

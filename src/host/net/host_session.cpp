@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frontend/release.h"
+#include "pc/host.h"
 #include "pc/machine.h"
 
 namespace net {
@@ -23,17 +24,30 @@ std::size_t HostSession::joined() const {
                       [](const auto &m) { return m.second.hello && !m.second.dropped; }));
 }
 
-// The joiners' players seated in join order (the roster as it will be).
+std::map<PeerId, std::vector<Seat>> HostSession::seat_joiners(Roster &roster) const {
+    std::vector<std::pair<uint8_t, PeerId>> order; // by the number each got on joining
+    for (const auto &[peer, m] : machines_)
+        if (m.hello && !m.watcher && !m.dropped) order.push_back({m.number, peer});
+    std::sort(order.begin(), order.end());
+    std::map<PeerId, std::vector<Seat>> seats;
+    for (const auto &[number, peer] : order)
+        seats[peer] = seat_players(roster, machines_.at(peer).names);
+    return seats;
+}
+
+std::string HostSession::names_of(const Machine &m) {
+    if (m.watcher) return "a watcher";
+    std::string names;
+    for (const std::string &n : m.names) names += (names.empty() ? "" : ", ") + n;
+    return names;
+}
+
+// The roster as it will be.
 std::vector<std::string> HostSession::lobby_lines() const {
     Roster roster = roster_;
-    std::vector<const Machine *> order;
-    for (const auto &[peer, m] : machines_)
-        if (m.hello && !m.watcher && !m.dropped) order.push_back(&m);
-    std::sort(order.begin(), order.end(),
-              [](const Machine *a, const Machine *b) { return a->number < b->number; });
     std::set<std::size_t> joined;
-    for (const Machine *m : order)
-        for (const Seat &s : seat_players(roster, m->names)) joined.insert(s.slot);
+    for (const auto &[peer, seats] : seat_joiners(roster))
+        for (const Seat &s : seats) joined.insert(s.slot);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < roster.size(); ++i) {
         const RosterSlot &s = roster[i];
@@ -110,8 +124,7 @@ void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
         refusal = "the game has already started";
     if (refusal.empty() && !h.watcher) {
         Roster trial = roster_;
-        for (const auto &[p, other] : machines_)
-            if (other.hello && !other.watcher && !other.dropped) seat_players(trial, other.names);
+        seat_joiners(trial);
         if (seat_players(trial, h.players).size() != h.players.size() || h.players.empty())
             refusal = "the game has no room for more players";
     }
@@ -125,9 +138,7 @@ void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
     m.watcher = h.watcher;
     m.names = h.players;
     m.number = next_number_++;
-    std::string names;
-    for (const std::string &n : m.names) names += (names.empty() ? "" : ", ") + n;
-    std::fprintf(stderr, "tumblox: %s joined\n", m.watcher ? "a watcher" : names.c_str());
+    std::fprintf(stderr, "tumblox: %s joined\n", names_of(m).c_str());
     send_lobby();
 }
 
@@ -139,23 +150,20 @@ void HostSession::start(const common::Replay &start,
         if (m.hello && !m.dropped)
             worst_trip = std::max(worst_trip, transport_->round_trip_ms(peer));
     // At least a frame; on a slower network the round trip and a margin.
-    delay_ms_ = chosen_delay_.value_or(std::max<uint32_t>(1000 / 70 + 1, worst_trip + 5));
+    constexpr uint32_t frame_ms = (1000 + pc::host_frame_hz - 1) / pc::host_frame_hz;
+    delay_ms_ = chosen_delay_.value_or(std::max(frame_ms, worst_trip + 5));
     start_ = start;
-    std::vector<std::pair<PeerId, Machine *>> order;
-    for (auto &[peer, m] : machines_)
-        if (m.hello && !m.dropped) order.push_back({peer, &m});
-    std::sort(order.begin(), order.end(),
-              [](const auto &a, const auto &b) { return a.second->number < b.second->number; });
-    for (auto &[peer, m] : order) {
-        if (m->watcher) continue;
-        m->seats = seat_players(roster_, m->names);
-        for (const Seat &s : m->seats) m->keys.insert(m->keys.end(), s.keys.begin(), s.keys.end());
-        remote_keys_.insert(remote_keys_.end(), m->keys.begin(), m->keys.end());
+    for (auto &[peer, seats] : seat_joiners(roster_)) {
+        Machine &m = machines_.at(peer);
+        m.seats = seats;
+        for (const Seat &s : m.seats) m.keys.insert(m.keys.end(), s.keys.begin(), s.keys.end());
+        remote_keys_.insert(remote_keys_.end(), m.keys.begin(), m.keys.end());
     }
     start_.files["players.cfg"] = format_roster(roster_);
-    for (auto &[peer, m] : order) {
+    for (auto &[peer, m] : machines_) {
+        if (!m.hello || m.dropped) continue;
         Start s;
-        s.machine = m->number;
+        s.machine = m.number;
         s.seed = start_.seed;
         s.card = start_.card.value_or("");
         s.blaster = start_.blaster;
@@ -167,7 +175,7 @@ void HostSession::start(const common::Replay &start,
         s.delay_ms = delay_ms_;
         s.files.assign(start_.files.begin(), start_.files.end());
         s.files.insert(s.files.end(), tunes.begin(), tunes.end());
-        s.seats = m->seats;
+        s.seats = m.seats;
         send(peer, s);
     }
     transport_->flush();
@@ -242,9 +250,6 @@ void HostSession::drop(PeerId peer, const std::string &why) {
     m.dropped = true;
     transport_->disconnect(peer);
     if (!m.hello || over_) return;
-    std::string names;
-    for (const std::string &n : m.names) names += (names.empty() ? "" : ", ") + n;
-    if (m.watcher) names = "a watcher";
     if (!started_) {
         send_lobby();
         return;
@@ -258,7 +263,7 @@ void HostSession::drop(PeerId peer, const std::string &why) {
         m.held.clear();
         if (!release.empty()) pending_.push_back({{sent_horizon_, release}, nullptr});
     }
-    const std::string text = names + " " + why;
+    const std::string text = names_of(m) + " " + why;
     std::fprintf(stderr, "tumblox: %s\n", text.c_str());
     broadcast(Notice{text.substr(0, max_text_bytes)});
 }

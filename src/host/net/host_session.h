@@ -77,6 +77,11 @@ class HostSession : public Session {
     void broadcast(const Message &message);
     void send_lobby();
     void compare(uint32_t second);
+    // Seats the players of every machine still here in `roster`, in the
+    // order the machines joined: each machine's seats.
+    std::map<PeerId, std::vector<Seat>> seat_joiners(Roster &roster) const;
+    // "Ann, Bob", or "a watcher".
+    static std::string names_of(const Machine &m);
 
     Roster roster_;
     std::map<PeerId, Machine> machines_;

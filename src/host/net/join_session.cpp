@@ -27,12 +27,10 @@ void JoinSession::on_event(const TransportEvent &e) {
     if (e.kind == Kind::Disconnect) {
         const std::string why =
             state_ == State::Connecting ? "the host did not answer" : "the host left the game";
-        if (state_ == State::Started) {
-            if (!complete_) end_with(why);
-        } else if (state_ != State::Failed) {
-            state_ = State::Failed;
-            failure_ = why;
-        }
+        if (state_ != State::Started)
+            fail(why);
+        else if (!complete_)
+            end_with(why);
         return;
     }
     const Decoded d = decode(e.data.data(), e.data.size());
@@ -41,15 +39,11 @@ void JoinSession::on_event(const TransportEvent &e) {
             (d.other_version ? "the host runs another version of Tumblox ("
                              : "the host sent what is not a message of ours (") +
             d.error + ")";
-        if (state_ == State::Started)
-            end_with(why);
-        else
-            state_ = State::Failed, failure_ = why;
+        stop(why);
         return;
     }
     if (const auto *r = std::get_if<Refuse>(&*d.message)) {
-        state_ = State::Failed;
-        failure_ = "the host refused: " + r->reason;
+        fail("the host refused: " + r->reason);
     } else if (const auto *l = std::get_if<Lobby>(&*d.message)) {
         lobby_ = *l;
     } else if (const auto *s = std::get_if<Start>(&*d.message)) {
@@ -76,6 +70,19 @@ void JoinSession::on_event(const TransportEvent &e) {
     }
 }
 
+void JoinSession::fail(const std::string &why) {
+    if (state_ == State::Failed) return;
+    state_ = State::Failed;
+    failure_ = why;
+}
+
+void JoinSession::stop(const std::string &why) {
+    if (state_ == State::Started)
+        end_with(why);
+    else
+        fail(why);
+}
+
 void JoinSession::frame(const Frame &f) {
     if (state_ != State::Started) return;
     if (stream_)
@@ -87,10 +94,7 @@ void JoinSession::frame(const Frame &f) {
 void JoinSession::end(const End &e) {
     if (!e.reason.empty()) {
         end_ms_ = static_cast<double>(e.ms);
-        if (state_ == State::Started)
-            end_with(e.reason);
-        else
-            state_ = State::Failed, failure_ = e.reason;
+        stop(e.reason);
         return;
     }
     complete_ = true;

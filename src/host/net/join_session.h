@@ -35,6 +35,9 @@ class JoinSession : public Session {
     void on_event(const TransportEvent &event) override;
     void report() override;
     void on_digest(uint32_t second, uint64_t hash) override;
+    // Before the start: the wait fails with `why`; once started, the run ends with it.
+    void fail(const std::string &why);
+    void stop(const std::string &why);
     void frame(const Frame &f);
     void end(const End &e);
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "frontend/roster.h"
+
 namespace net {
 namespace {
 
@@ -75,9 +77,10 @@ Roster parse_roster(const std::string &text) {
         if (starts(line, "PLAYER")) {
             const int n = number_after(line);
             slot = n >= 0 && n < static_cast<int>(max_players) ? &roster[n] : nullptr;
-            if (slot)
-                *slot = RosterSlot{
-                    true, "", false, {0x47, 0x49, 0x4C, 0x4B, 0x48, 0x4D, 0x4E, 0x4F}, {}};
+            if (slot) { // a new player's, until the file says otherwise
+                *slot = RosterSlot{true, "", false, {}, {}};
+                std::copy(std::begin(defaultkeys), std::end(defaultkeys), slot->keys.begin());
+            }
         } else if (!slot) {
             continue;
         } else if (starts(line, "NAME")) {
