@@ -14,6 +14,7 @@ namespace detail {
 uint64_t time = 0;
 uint64_t attention = 0;
 int nesting = 0;
+uint64_t running_event = no_event;
 
 } // namespace detail
 
@@ -159,8 +160,10 @@ void service() {
         sift_down(0);
         if (e.when > time) time = e.when;
         update_attention();
+        running_event = e.when;
         e.run();
     }
+    running_event = no_event;
     if (target > time) time = target;
     update_attention();
 }
@@ -179,6 +182,7 @@ void reset_clock() {
     horizon = UINT64_MAX;
     gate_wait = nullptr;
     skew = 0;
+    running_event = no_event;
     update_attention();
 }
 
@@ -191,7 +195,7 @@ uint64_t now() {
 void idle() {
     // The step looks ahead at the next due event: its keys must be known.
     wait_at_gate();
-    uint64_t target = std::min(next_due(), time + idle_quantum);
+    uint64_t target = std::min({next_due(), time + idle_quantum, detail::card_next_period(time)});
     detail::yield(static_cast<uint32_t>(std::max<uint64_t>(target, time + 1) - time));
 }
 

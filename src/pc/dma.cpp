@@ -19,6 +19,13 @@
 //
 // Channels 4-7 hold word addresses and counts on a PC; no device of this
 // machine uses them, so a device request on them is never granted.
+//
+// The sound card transfers lazily, in runs; it catches up before any
+// register is read or written, so the program sees the address, count,
+// mask and status each byte's transfer left.
+#include <algorithm>
+#include <cstring>
+
 #include "pc/internal.h"
 #include "pc/machine.h"
 
@@ -74,6 +81,7 @@ void master_clear(Controller &c) {
 }
 
 uint8_t controller_in(uint16_t port) {
+    detail::card_catch_up();
     Controller &c = controller_of(port);
     int reg = register_of(port);
     if (reg < 8) {
@@ -89,6 +97,7 @@ uint8_t controller_in(uint16_t port) {
 }
 
 void controller_out(uint16_t port, uint8_t value) {
+    detail::card_catch_up();
     Controller &c = controller_of(port);
     int reg = register_of(port);
     if (reg < 8) {
@@ -130,10 +139,12 @@ Channel &channel_of_page(uint16_t port) {
 }
 
 uint8_t page_in(uint16_t port) {
+    detail::card_catch_up();
     return channel_of_page(port).page;
 }
 
 void page_out(uint16_t port, uint8_t value) {
+    detail::card_catch_up();
     channel_of_page(port).page = value;
 }
 
@@ -141,24 +152,42 @@ void page_out(uint16_t port, uint8_t value) {
 
 namespace detail {
 
-bool dma_read(int channel, uint8_t &byte) {
-    if (channel < 0 || channel > 3) return false;
+int dma_read(int channel, uint8_t *out, int count) {
+    if (channel < 0 || channel > 3) return 0;
     Controller &c = controllers[0];
     Channel &ch = c.channels[channel];
-    if (ch.masked) return false;
-    bool memory_read = ((ch.mode >> 2) & 3) == 2;
-    byte = memory_read ? memory_byte(static_cast<uint32_t>(ch.page) << 16 | ch.address) : 0xFF;
-    ch.address = static_cast<uint16_t>(ch.address + (ch.mode & 0x20 ? -1 : 1));
-    if (ch.count-- == 0) {
-        c.status |= static_cast<uint8_t>(1u << channel);
-        if (ch.mode & 0x10) {
-            ch.address = ch.base_address;
-            ch.count = ch.base_count;
+    const bool memory_read = ((ch.mode >> 2) & 3) == 2;
+    const bool down = ch.mode & 0x20;
+    int done = 0;
+    while (done < count && !ch.masked) {
+        // A run ends at the terminal count, at the page's edge or at `count`.
+        const uint32_t edge = down ? ch.address + 1u : 0x10000u - ch.address;
+        const int run =
+            static_cast<int>(std::min({static_cast<uint32_t>(count - done), ch.count + 1u, edge}));
+        uint8_t *to = out + done;
+        if (!memory_read) {
+            std::memset(to, 0xFF, run);
+        } else if (!down) {
+            read_memory(static_cast<uint32_t>(ch.page) << 16 | ch.address, to, run);
         } else {
-            ch.masked = true;
+            read_memory((static_cast<uint32_t>(ch.page) << 16 | ch.address) - (run - 1), to, run);
+            std::reverse(to, to + run);
+        }
+        done += run;
+        ch.address = static_cast<uint16_t>(down ? ch.address - run : ch.address + run);
+        const bool terminal = ch.count == run - 1;
+        ch.count = static_cast<uint16_t>(ch.count - run);
+        if (terminal) {
+            c.status |= static_cast<uint8_t>(1u << channel);
+            if (ch.mode & 0x10) {
+                ch.address = ch.base_address;
+                ch.count = ch.base_count;
+            } else {
+                ch.masked = true;
+            }
         }
     }
-    return true;
+    return done;
 }
 
 void reset_dma() {

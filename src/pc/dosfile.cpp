@@ -169,31 +169,58 @@ std::string doswritepath(const char *name) {
 }
 
 bool replacefile(const std::string &name, const void *data, std::size_t size) {
-    const std::string target = linktarget(name);
-    struct stat old;
-    const bool existed = stat(target.c_str(), &old) == 0;
-    if (existed && !writable(target, old)) return false;
+    FileReplacement file(name);
+    return file.write(data, size) && file.commit();
+}
 
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    std::string temp = temppattern(slash == std::string::npos ? "" : folder, savetemp_prefix);
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, existed ? old.st_mode & 07777 : newfilemode()) == 0;
+FileReplacement::FileReplacement(const std::string &name) : target_(linktarget(name)) {
+    struct stat old;
+    const bool existed = stat(target_.c_str(), &old) == 0;
+    if (existed && !writable(target_, old)) return;
+    const std::size_t slash = target_.rfind('/');
+    folder_ = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+    temp_ = temppattern(slash == std::string::npos ? "" : folder_, savetemp_prefix);
+    fd_ = mkstemp(temp_.data());
+    ok_ = fd_ >= 0 && fchmod(fd_, existed ? old.st_mode & 07777 : newfilemode()) == 0;
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ < 0) return;
+    close(fd_);
+    unlink(temp_.c_str());
+}
+
+bool FileReplacement::write(const void *data, std::size_t size) {
     const char *bytes = static_cast<const char *>(data);
-    for (std::size_t done = 0; ok && done < size;) {
-        const ssize_t n = write(fd, bytes + done, size - done);
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
+    for (std::size_t done = 0; ok_ && done < size;) {
+        const ssize_t n = ::write(fd_, bytes + done, size - done);
+        ok_ = n > 0;
+        if (ok_) done += static_cast<std::size_t>(n);
     }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    return ok_;
+}
+
+bool FileReplacement::write_at(std::size_t offset, const void *data, std::size_t size) {
+    const char *bytes = static_cast<const char *>(data);
+    for (std::size_t done = 0; ok_ && done < size;) {
+        const ssize_t n = pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+        ok_ = n > 0;
+        if (ok_) done += static_cast<std::size_t>(n);
+    }
+    return ok_;
+}
+
+bool FileReplacement::commit() {
+    if (fd_ < 0) return false;
+    bool ok = ok_ && fsync(fd_) == 0;
+    ok = close(fd_) == 0 && ok;
+    fd_ = -1;
+    ok = ok && std::rename(temp_.c_str(), target_.c_str()) == 0;
     if (!ok) {
-        unlink(temp.c_str());
+        unlink(temp_.c_str());
         return false;
     }
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         fsync(dir);
         close(dir);

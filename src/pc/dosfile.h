@@ -51,6 +51,26 @@ std::string doswritepath(const char *name);
 constexpr char savetemp_prefix[] = ".tumblox-";
 bool replacefile(const std::string &name, const void *data, std::size_t size);
 
+// The same replacement written in pieces: the temporary file is made at
+// once, takes the pieces (and changes to what it holds) as they come, and
+// replaces `name` at commit(); dropped without a commit, it is removed.
+class FileReplacement {
+  public:
+    explicit FileReplacement(const std::string &name);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    bool write(const void *data, std::size_t size);                        // appends
+    bool write_at(std::size_t offset, const void *data, std::size_t size); // overwrites
+    bool commit(); // false on any failure so far, which leaves the old file
+
+  private:
+    std::string target_, folder_, temp_;
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
 // Opens the DOS file `name` for reading ("r" or "rb"): the file at its
 // dospath, or the one served from memory under that name.
 std::FILE *dosopen(const char *name, const char *mode);

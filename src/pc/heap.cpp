@@ -83,9 +83,15 @@ void set_heap_limit(uint32_t bytes) {
 
 namespace detail {
 
-uint8_t memory_byte(uint32_t linear) {
-    if (linear < arena_base || linear - arena_base >= arena_bytes) return 0xFF;
-    return arena[linear - arena_base];
+void read_memory(uint32_t linear, uint8_t *out, uint32_t count) {
+    for (; count && linear < arena_base; --count, ++linear) *out++ = 0xFF;
+    const uint64_t offset = linear - arena_base;
+    const uint32_t inside =
+        offset < arena_bytes
+            ? static_cast<uint32_t>(std::min<uint64_t>(count, arena_bytes - offset))
+            : 0;
+    if (inside) std::memcpy(out, arena + offset, inside);
+    std::memset(out + inside, 0xFF, count - inside);
 }
 
 void reset_heap() {

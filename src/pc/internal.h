@@ -19,6 +19,18 @@ extern uint64_t attention;
 void service();
 void reset_clock();
 
+// The due time of the event the clock is running, and of the interrupts
+// it raised, until the next event; no_event outside. A device that works
+// lazily catches up no further than the events that have run: up to
+// settled(), the last tick whose events have all run (ties at the running
+// event's tick count as not yet run, as a device's own next event,
+// scheduled last, would come after the others).
+constexpr uint64_t no_event = UINT64_MAX;
+extern uint64_t running_event;
+inline uint64_t settled() {
+    return running_event == no_event ? time : running_event - 1;
+}
+
 // Depth of service calls and interrupt routines under way: real-time
 // pacing is done only by a service called from the foreground (depth 1).
 extern int nesting;
@@ -44,6 +56,7 @@ void reset_cpu();
 // A yield point costing `ticks` of virtual time.
 inline void yield(uint32_t ticks) {
     time += ticks;
+    running_event = no_event; // the program ran on: all that fell due is seen
     if (time >= attention) service();
     if (intr && if_flag) deliver();
 }
@@ -58,14 +71,25 @@ void pic_eoi(int line); // specific EOI of an IRQ line (0..15), both chips as ne
 
 // Memory: the far heap's arena sits at linear addresses arena_base up to
 // 16 MB, the reach of the DMA page registers. Bytes outside it read 0xFF,
-// as an empty bus does.
+// as an empty bus does. Copies `count` bytes from `linear` up.
 constexpr uint32_t arena_base = 0x10000;
 constexpr uint32_t arena_bytes = 0x1000000 - arena_base;
-uint8_t memory_byte(uint32_t linear);
+void read_memory(uint32_t linear, uint8_t *out, uint32_t count);
 
-// DMA: one transfer cycle of channel 0..3 for a device that reads memory.
-// False when the channel does not grant it (masked, or 16-bit).
-bool dma_read(int channel, uint8_t &byte);
+// DMA: up to `count` transfer cycles of channel 0..3 for a device that
+// reads memory, in order; returns how many the channel granted (fewer when
+// it masks itself at a terminal count, none when masked or 16-bit).
+int dma_read(int channel, uint8_t *out, int count);
+
+// The sound card works lazily: it catches up with the samples it owes up
+// to settled() whenever something can see them (its ports, the DMA
+// controller's, an interrupt routine about to run, the audio out).
+void card_catch_up();
+// The start of the card's first sample period after `after` while it
+// plays (UINT64_MAX otherwise). Idle steps stop there as they stop at
+// events, so a program's busy loops keep the timing they had when the
+// card had an event every period.
+uint64_t card_next_period(uint64_t after);
 
 // The part of the far heap's arena blocks were given out from since the
 // last reset.

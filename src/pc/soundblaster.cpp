@@ -29,6 +29,13 @@
 // interrupt in time plays without a gap. A channel that does not grant the
 // transfer stalls the output. High-speed mode does not lock the DSP's
 // commands as some cards did: 0xD0 stops it too.
+//
+// The card plays lazily: it schedules an event only for each block's last
+// byte (and the period before it), and plays the periods in between in
+// runs when something could tell: its own ports, the DMA controller's, an
+// interrupt routine about to run (it may write the buffer), or the audio
+// out rendering. What it plays is what a card taking each byte on time
+// plays.
 #include <algorithm>
 
 #include "pc/audio.h"
@@ -77,11 +84,22 @@ bool auto_init = false;
 uint32_t block_bytes = 0; // bytes in a block
 uint32_t block_left = 0;  // bytes of the block still to fetch
 uint64_t start = 0;       // time of period 0 at the current rate
-uint64_t period = 0;      // periods since start
+uint64_t period = 0;      // the first period not yet played
 uint64_t follow_on = 0;   // end of a finished single-cycle block's last period
+uint64_t landing = 0;     // a period idle() may stop at (see card_next_period)
 
 uint64_t period_time(uint64_t n) {
     return start + n * (256 - time_constant) * pit_hz / 1000000;
+}
+
+// Periods from `period` on that begin no later than `limit`.
+uint64_t periods_due(uint64_t limit) {
+    if (limit < start) return 0;
+    const unsigned __int128 span = limit - start + 1;
+    const uint64_t upto = static_cast<uint64_t>(
+        (span * 1000000 + uint64_t{256u - time_constant} * pit_hz - 1) /
+        (uint64_t{256u - time_constant} * pit_hz)); // periods 0..upto-1 begin by limit
+    return upto > period ? upto - period : 0;
 }
 
 // What the card sends to the audio out, as (time, level) steps.
@@ -94,21 +112,25 @@ Step history[history_size];
 int history_first = 0;
 int history_count = 0;
 uint8_t history_level = 128; // level before the first step
+uint8_t last_level = 128;    // level of the last step
 
 void output_level(uint64_t when) {
-    Step step{when, speaker ? dac : uint8_t{128}};
+    const uint8_t level = speaker ? dac : uint8_t{128};
+    if (level == last_level) return;
+    last_level = level;
     if (history_count == history_size) {
         history_level = history[history_first].level;
         history_first = (history_first + 1) % history_size;
         --history_count;
     }
-    history[(history_first + history_count++) % history_size] = step;
+    history[(history_first + history_count++) % history_size] = {when, level};
 }
 
 void render(int32_t *out, int count, uint64_t first) {
-    for (int i = 0; i < count; ++i) {
-        uint64_t t = (first + i) * pit_hz / audio_rate;
-        while (history_count && history[history_first].time <= t) {
+    detail::card_catch_up();
+    SampleClock clock(first);
+    for (int i = 0; i < count; ++i, clock.next()) {
+        while (history_count && history[history_first].time <= clock.tick) {
             history_level = history[history_first].level;
             history_first = (history_first + 1) % history_size;
             --history_count;
@@ -123,12 +145,74 @@ void raise_card_irq() {
     raise_irq(card.irq);
 }
 
-void next_period();
+// Plays the periods that begin by `limit`: each takes the next byte through
+// DMA onto the DAC (a channel that does not grant it stalls the period).
+// A block's last byte is taken only at its own event, which raises the
+// interrupt there.
+void play_until(uint64_t limit, bool block_end) {
+    uint64_t due = playing ? periods_due(limit) : 0;
+    while (due) {
+        uint8_t bytes[512];
+        const uint32_t wanted = static_cast<uint32_t>(
+            std::min<uint64_t>({due, block_left - (block_end ? 0 : 1), sizeof bytes}));
+        if (wanted == 0) return;
+        const int got = detail::dma_read(card.dma, bytes, static_cast<int>(wanted));
+        for (int i = 0; i < got; ++i) {
+            dac = bytes[i] ^ sign_flip;
+            output_level(period_time(period + i));
+        }
+        period += got;
+        block_left -= got;
+        due -= got;
+        if (static_cast<uint32_t>(got) < wanted) { // stalled until the channel changes
+            period += due;
+            return;
+        }
+        if (block_left == 0) {
+            raise_card_irq();
+            if (!auto_init) {
+                playing = false;
+                follow_on = period_time(period);
+                return;
+            }
+            block_left = block_bytes;
+        }
+    }
+}
+
+// The card's one event: the period before a block's last one, and that
+// last one, as a card stepping every period would schedule them (each a
+// period ahead), so that the interrupt keeps its place among the other
+// events of its tick.
+void card_event();
+uint64_t event_period = 0;
+bool event_due = false;
+
+void plan() {
+    if (!playing) {
+        if (event_due) cancel(card_event);
+        event_due = false;
+        return;
+    }
+    const uint64_t last = period + block_left - 1;
+    const uint64_t target = last > period ? last - 1 : last;
+    if (event_due && event_period == target && target == period) return; // keeps its place
+    if (event_due) cancel(card_event);
+    event_due = true;
+    event_period = target;
+    schedule(period_time(target), card_event);
+}
+
+void card_event() {
+    event_due = false;
+    play_until(period_time(event_period), event_period == period + block_left - 1);
+    plan();
+}
 
 void stop_output() {
     playing = false;
     follow_on = 0;
-    cancel(next_period);
+    plan();
 }
 
 void start_output(uint32_t bytes, bool looping) {
@@ -138,28 +222,8 @@ void start_output(uint32_t bytes, bool looping) {
     auto_init = looping;
     block_bytes = block_left = bytes;
     start = at;
-    period = 0;
-    schedule(start, next_period);
-}
-
-// One sample period: the next byte comes through DMA onto the DAC; the
-// block's last byte interrupts.
-void next_period() {
-    uint8_t byte;
-    if (detail::dma_read(card.dma, byte)) {
-        dac = byte ^ sign_flip;
-        output_level(period_time(period));
-        if (--block_left == 0) {
-            raise_card_irq();
-            if (!auto_init) {
-                playing = false;
-                follow_on = period_time(period + 1);
-                return;
-            }
-            block_left = block_bytes;
-        }
-    }
-    schedule(period_time(++period), next_period);
+    period = landing = 0;
+    plan();
 }
 
 void set_speaker(bool on) {
@@ -186,9 +250,11 @@ void run(const Command &c) {
     case 0x40:
         if (playing) { // the periods after the next one come at the new rate
             start = period_time(period);
-            period = 0;
+            event_period -= period;
+            period = landing = 0;
         }
         time_constant = params[0];
+        plan();
         break;
     case 0x48:
         block_size = static_cast<uint16_t>(length);
@@ -263,6 +329,7 @@ void reset_done() {
 }
 
 void reset_out(uint16_t, uint8_t value) {
+    detail::card_catch_up();
     if (value & 1) {
         in_reset = true;
         cancel(reset_done);
@@ -289,6 +356,7 @@ uint8_t write_status_in(uint16_t) {
 
 void write_out(uint16_t, uint8_t value) {
     if (in_reset || deaf) return;
+    detail::card_catch_up();
     write_byte(value);
 }
 
@@ -325,9 +393,21 @@ namespace detail {
 void reset_soundblaster() {
     card = SoundCard{};
     history_first = history_count = 0;
-    history_level = 128;
+    history_level = last_level = 128;
     set_sound_card(card);
     add_audio_source(render);
+}
+
+void card_catch_up() {
+    play_until(settled(), false);
+}
+
+uint64_t card_next_period(uint64_t after) {
+    if (!playing) return UINT64_MAX;
+    landing = std::max(landing, period);
+    uint64_t when;
+    while ((when = period_time(landing)) <= after) ++landing;
+    return when;
 }
 } // namespace detail
 

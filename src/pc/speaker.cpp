@@ -31,10 +31,9 @@ void port61_out(uint16_t, uint8_t value) {
 // The cone follows counter 2 while bit 1 is set and rests otherwise.
 void render(int32_t *out, int count, uint64_t first) {
     if (!(control & 0x02)) return;
-    for (int i = 0; i < count; ++i) {
-        uint64_t t = (first + i) * pit_hz / audio_rate;
-        out[i] += detail::pit_out2(t) ? speaker_level : -speaker_level;
-    }
+    SampleClock clock(first);
+    for (int i = 0; i < count; ++i, clock.next())
+        out[i] += detail::pit_out2(clock.tick) ? speaker_level : -speaker_level;
 }
 
 } // namespace

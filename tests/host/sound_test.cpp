@@ -198,26 +198,41 @@ TEST_F(SoundRun, FailedRunLeavesNoWav) {
 }
 
 // The capture keeps what a WAV file can hold, in order, and says once that
-// the rest is left out.
+// the rest is left out; unfinished, it leaves nothing.
 TEST(WavCapture, StopsAtItsLimit) {
-    pc::reset();
+    const std::string name = testing::TempDir() + "limit.wav";
     std::vector<int16_t> block(600);
     testing::internal::CaptureStderr();
     {
-        headless::Host host({}, 1000);
+        headless::WavWriter wav(name, 44100, 1000);
         for (int16_t i = 0; i < 3; ++i) {
-            std::fill(block.begin(), block.end(), i);
-            host.audio_out(block.data(), block.size());
+            std::fill(block.begin(), block.end(), static_cast<int16_t>(i - 1));
+            wav.write(block.data(), block.size());
         }
-        EXPECT_EQ(host.samples, 1800u);
-        ASSERT_EQ(host.audio.size(), 1000u);
-        EXPECT_EQ(host.audio[599], 0);
-        EXPECT_EQ(host.audio[600], 1);
-        EXPECT_EQ(host.audio[999], 1);
+        ASSERT_TRUE(wav.finish());
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("WAV capture is full"), std::string::npos) << said;
     EXPECT_EQ(said.find("full", said.find("full") + 1), std::string::npos) << said;
+    const std::vector<uint8_t> bytes = read_bytes(name);
+    ASSERT_EQ(bytes.size(), 44u + 2000);
+    EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(le32(bytes, 40), 2000u);
+    auto sample = [&](std::size_t i) {
+        return static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
+    };
+    EXPECT_EQ(sample(599), -1);
+    EXPECT_EQ(sample(600), 0);
+    EXPECT_EQ(sample(999), 0);
+
+    const std::string folder = testing::TempDir() + "wav-dropped";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    {
+        headless::WavWriter wav(folder + "/dropped.wav", 44100);
+        wav.write(block.data(), block.size());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "host/common/power_on.h"
 #include "host/common/read_file.h"
@@ -34,13 +35,6 @@ bool save_screenshot(const std::string &name) {
     for (int i = 0; i < 768; ++i) image.palette[i] = pc::dac_8bit(fb.palette[i]);
     std::vector<uint8_t> bytes = pcx::encode(image);
     bool ok = !bytes.empty() && replacefile(name, bytes.data(), bytes.size());
-    if (!ok) std::fprintf(stderr, "tumblox: cannot write %s\n", name.c_str());
-    return ok;
-}
-
-bool save_wav(const std::string &name, const std::vector<int16_t> &samples) {
-    std::vector<uint8_t> bytes = wav_file(samples, pc::audio_rate);
-    bool ok = replacefile(name, bytes.data(), bytes.size());
     if (!ok) std::fprintf(stderr, "tumblox: cannot write %s\n", name.c_str());
     return ok;
 }
@@ -105,7 +99,9 @@ int run(const common::Options &options, common::Script script, void (*program)()
                                       options.keyboard.value_or(pc::KeyRepeat::Pc));
         record.script.events = script.events;
     }
-    Host host(std::move(script), options.wav.empty() ? 0 : wav_max_samples, link);
+    std::optional<WavWriter> wav;
+    if (!options.wav.empty()) wav.emplace(options.wav, pc::audio_rate);
+    Host host(std::move(script), wav ? &*wav : nullptr, link);
     if (link) link->attach(host);
     time_up = false;
     if (limit) pc::schedule(common::stop_tick(*limit), stop_run);
@@ -137,7 +133,10 @@ int run(const common::Options &options, common::Script script, void (*program)()
     }
     pc::set_host(nullptr); // hands over the last samples
     // A run that failed (a module that did not load, say) leaves no capture.
-    if (!options.wav.empty() && code == 0 && !save_wav(options.wav, host.audio)) code = 1;
+    if (wav && code == 0 && !wav->finish()) {
+        std::fprintf(stderr, "tumblox: cannot write %s\n", options.wav.c_str());
+        code = 1;
+    }
     return code;
 }
 
