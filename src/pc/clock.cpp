@@ -58,11 +58,14 @@ uint64_t gate_due() {
 
 // Waits at the closed gate. A wait for keys is not time the machine must
 // catch up on afterwards: the wall clock's mapping moves on by it.
-void wait_at_gate() {
-    if (!gate_wait || time < gate_due()) return;
+void wait_at_closed_gate() {
     const Host::Clock::time_point from = detail::host_clock_now();
     while (gate_wait && time >= gate_due()) gate_wait();
     if (pacing != Pacing::FreeRunning) wall_base += detail::host_clock_now() - from;
+}
+
+inline void wait_at_gate() {
+    if (gate_wait && time >= gate_due()) wait_at_closed_gate();
 }
 
 bool before(const Event &a, const Event &b) {
@@ -195,7 +198,8 @@ uint64_t now() {
 void idle() {
     // The step looks ahead at the next due event: its keys must be known.
     wait_at_gate();
-    uint64_t target = std::min({next_due(), time + idle_quantum, detail::card_next_period(time)});
+    if (time >= detail::card_landing) detail::card_land(time);
+    uint64_t target = std::min({next_due(), time + idle_quantum, detail::card_landing});
     detail::yield(static_cast<uint32_t>(std::max<uint64_t>(target, time + 1) - time));
 }
 

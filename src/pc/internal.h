@@ -85,11 +85,12 @@ int dma_read(int channel, uint8_t *out, int count);
 // to settled() whenever something can see them (its ports, the DMA
 // controller's, an interrupt routine about to run, the audio out).
 void card_catch_up();
-// The start of the card's first sample period after `after` while it
-// plays (UINT64_MAX otherwise). Idle steps stop there as they stop at
-// events, so a program's busy loops keep the timing they had when the
-// card had an event every period.
-uint64_t card_next_period(uint64_t after);
+// The start of a sample period of the card while it plays (UINT64_MAX
+// otherwise); card_land moves it to the first one after `after`. Idle
+// steps stop there as they stop at events, so a program's busy loops keep
+// the timing they had when the card had an event every period.
+extern uint64_t card_landing;
+void card_land(uint64_t after);
 
 // The part of the far heap's arena blocks were given out from since the
 // last reset.

@@ -86,7 +86,7 @@ uint32_t block_left = 0;  // bytes of the block still to fetch
 uint64_t start = 0;       // time of period 0 at the current rate
 uint64_t period = 0;      // the first period not yet played
 uint64_t follow_on = 0;   // end of a finished single-cycle block's last period
-uint64_t landing = 0;     // a period idle() may stop at (see card_next_period)
+uint64_t landing = 0;     // the period idle() stops at next (detail::card_landing)
 
 uint64_t period_time(uint64_t n) {
     return start + n * (256 - time_constant) * pit_hz / 1000000;
@@ -114,28 +114,33 @@ int history_count = 0;
 uint8_t history_level = 128; // level before the first step
 uint8_t last_level = 128;    // level of the last step
 
-void output_level(uint64_t when) {
+static_assert((history_size & (history_size - 1)) == 0);
+
+void drop_oldest() {
+    history_level = history[history_first].level;
+    history_first = (history_first + 1) & (history_size - 1);
+    --history_count;
+}
+
+inline void output_level(uint64_t when) {
     const uint8_t level = speaker ? dac : uint8_t{128};
     if (level == last_level) return;
     last_level = level;
-    if (history_count == history_size) {
-        history_level = history[history_first].level;
-        history_first = (history_first + 1) % history_size;
-        --history_count;
-    }
-    history[(history_first + history_count++) % history_size] = {when, level};
+    if (history_count == history_size) drop_oldest();
+    history[(history_first + history_count++) & (history_size - 1)] = {when, level};
 }
 
 void render(int32_t *out, int count, uint64_t first) {
     detail::card_catch_up();
     SampleClock clock(first);
-    for (int i = 0; i < count; ++i, clock.next()) {
-        while (history_count && history[history_first].time <= clock.tick) {
-            history_level = history[history_first].level;
-            history_first = (history_first + 1) % history_size;
-            --history_count;
-        }
-        out[i] += (history_level - 128) * 256;
+    for (int i = 0; i < count;) {
+        while (history_count && history[history_first].time <= clock.tick) drop_oldest();
+        const uint64_t change = history_count ? history[history_first].time : UINT64_MAX;
+        const int32_t level = (history_level - 128) * 256;
+        do {
+            out[i++] += level;
+            clock.next();
+        } while (i < count && clock.tick < change);
     }
 }
 
@@ -192,8 +197,11 @@ void plan() {
     if (!playing) {
         if (event_due) cancel(card_event);
         event_due = false;
+        detail::card_landing = UINT64_MAX;
         return;
     }
+    landing = std::max(landing, period);
+    detail::card_landing = period_time(landing);
     const uint64_t last = period + block_left - 1;
     const uint64_t target = last > period ? last - 1 : last;
     if (event_due && event_period == target && target == period) return; // keeps its place
@@ -402,12 +410,10 @@ void card_catch_up() {
     play_until(settled(), false);
 }
 
-uint64_t card_next_period(uint64_t after) {
-    if (!playing) return UINT64_MAX;
-    landing = std::max(landing, period);
-    uint64_t when;
-    while ((when = period_time(landing)) <= after) ++landing;
-    return when;
+uint64_t card_landing = UINT64_MAX;
+
+void card_land(uint64_t after) {
+    while (card_landing <= after) card_landing = period_time(++landing);
 }
 } // namespace detail
 
