@@ -1,5 +1,6 @@
 // The Sound Blaster card through its ports: reset, version, command
 // parameters, interrupts, playback in virtual time and its sound.
+#include <algorithm>
 #include <cstring>
 
 #include "card_fixture.h"
@@ -399,6 +400,56 @@ TEST_F(Playback, ResetStopsOutputAndSilences) {
     EXPECT_EQ(interrupts, before);
     ASSERT_FALSE(capture.samples.empty());
     for (int16_t s : capture.samples) ASSERT_EQ(s, 0);
+}
+
+// A busy loop that idles stops at the start of every sample period, as it
+// stops at device events: a program's loops keep their timing whether the
+// card takes each byte on time or catches up later.
+TEST_F(Playback, IdleStopsAtEverySamplePeriod) {
+    uint8_t *b = test_buffer(64);
+    dma_program(1, 0x58, far2linear(b), 63);
+    for (uint8_t byte : {0x48, 63, 0}) dsp_write(byte);
+    dsp_write(0x1C);
+    const uint64_t start = pc::now() - 1; // the command's write
+    std::vector<uint64_t> stops;
+    while (pc::now() < start + static_cast<uint64_t>(ticks(200))) {
+        pc::idle();
+        stops.push_back(pc::now());
+    }
+    for (int n = 1; n < 200; ++n) {
+        const uint64_t period = start + n * 90ull * pc::pit_hz / 1000000;
+        const auto stop = std::lower_bound(stops.begin(), stops.end(), period);
+        ASSERT_NE(stop, stops.end());
+        EXPECT_LE(*stop - period, 3u) << n; // a block's end: after the routine's port accesses
+    }
+}
+
+// Bytes the program writes while the card plays are heard from the next
+// period the card takes after the write, also when the interrupt routine
+// that writes them comes late: the periods before it played the old bytes.
+uint8_t *late_buffer = nullptr;
+void rewrite_isr() {
+    for (int i = 0; i < 16; ++i) late_buffer[i] = static_cast<uint8_t>(200 + i);
+    card_isr();
+}
+
+TEST_F(Playback, ALateRoutineChangesOnlyWhatComesAfterIt) {
+    Capture capture;
+    pc::set_host(&capture);
+    late_buffer = test_buffer(16);
+    setvect(0x0D, rewrite_isr);
+    dma_program(1, 0x58, far2linear(late_buffer), 15);
+    for (uint8_t byte : {0x48, 15, 0}) dsp_write(byte);
+    disable();
+    dsp_write(0x1C);
+    run_for(static_cast<uint64_t>(ticks(16 + 5)) + 10); // the block ends; five more periods
+    enable();
+    run_for(static_cast<uint64_t>(ticks(16)) + frame);
+    std::vector<uint8_t> bytes = played_bytes(capture.samples);
+    ASSERT_GE(bytes.size(), 34u);
+    EXPECT_EQ(bytes[0], 128);
+    for (int i = 0; i < 16 + 6; ++i) EXPECT_EQ(bytes[1 + i], 20 + i % 16) << i;
+    for (int i = 16 + 6; i < 32; ++i) EXPECT_EQ(bytes[1 + i], 200 + i % 16) << i;
 }
 
 } // namespace
