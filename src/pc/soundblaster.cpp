@@ -26,7 +26,8 @@
 // on with the next block a period later, or stops (single-cycle) while the
 // last byte plays its period. A single-cycle block started within that
 // period follows on at the period's end, so that a driver answering the
-// interrupt in time plays without a gap. A channel that does not grant the
+// interrupt in time plays without a gap, its periods counted on from the
+// last block's as a card's clock runs on. A channel that does not grant the
 // transfer stalls the output. High-speed mode does not lock the DSP's
 // commands as some cards did: 0xD0 stops it too.
 //
@@ -223,14 +224,19 @@ void stop_output() {
     plan();
 }
 
+// A single-cycle block started while the last one's final byte still plays
+// follows on at that period's end, on the same period clock.
 void start_output(uint32_t bytes, bool looping) {
-    const uint64_t at = std::max(detail::time, follow_on);
+    const bool follows = follow_on && detail::time <= follow_on;
     stop_output();
     playing = true;
     auto_init = looping;
     block_bytes = block_left = bytes;
-    start = at;
-    period = landing = 0;
+    if (!follows) {
+        start = detail::time;
+        period = 0;
+    }
+    landing = period;
     plan();
 }
 
@@ -256,7 +262,7 @@ void run(const Command &c) {
         start_output(block_size + 1u, true);
         break;
     case 0x40:
-        if (playing) { // the periods after the next one come at the new rate
+        if (playing || follow_on) { // the periods after the next one come at the new rate
             start = period_time(period);
             event_period -= period;
             period = landing = 0;

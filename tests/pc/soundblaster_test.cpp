@@ -10,8 +10,11 @@ namespace {
 int interrupts = 0;
 uint64_t interrupt_times[64];
 
+uint64_t last_interrupt = 0;
+
 void card_isr() {
     if (interrupts < 64) interrupt_times[interrupts] = pc::now();
+    last_interrupt = pc::now();
     ++interrupts;
     inportb(dsp + 0xE);
     outportb(0xA0, 0x20);
@@ -450,6 +453,26 @@ TEST_F(Playback, ALateRoutineChangesOnlyWhatComesAfterIt) {
     EXPECT_EQ(bytes[0], 128);
     for (int i = 0; i < 16 + 6; ++i) EXPECT_EQ(bytes[1 + i], 20 + i % 16) << i;
     for (int i = 16 + 6; i < 32; ++i) EXPECT_EQ(bytes[1 + i], 200 + i % 16) << i;
+}
+
+// A driver that starts each single-cycle block from the interrupt keeps
+// the card's rate exactly: the follow-on blocks count their periods on from
+// the first, so 200 blocks end where 3200 periods end, not earlier.
+void next_block_isr() {
+    card_isr();
+    for (uint8_t byte : {0x14, 15, 0}) dsp_write(byte);
+}
+
+TEST_F(Playback, SingleCycleBlocksKeepThePeriodClock) {
+    uint8_t *b = test_buffer(16);
+    dma_program(1, 0x58, far2linear(b), 15);
+    setvect(0x0D, next_block_isr);
+    for (uint8_t byte : {0x14, 15, 0}) dsp_write(byte);
+    const uint64_t start = pc::now() - 1;
+    run_for(static_cast<uint64_t>(ticks(16 * 200)) - 50);
+    ASSERT_EQ(interrupts, 200);
+    const uint64_t exact = 3199 * 90ull * pc::pit_hz / 1000000; // the last byte's period
+    EXPECT_EQ(last_interrupt - start, exact);
 }
 
 } // namespace
