@@ -1,5 +1,6 @@
 // Seeded rounds for the strength benchmarks: a computer alone in its pit,
-// and one round per seed of a line-up, each from a fresh engine.
+// and one round per seed of a line-up (seeds first, first + 1, ...), each
+// from a fresh engine.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct SEEDED {
     double frames;       // frames of all rounds
 };
 
-inline SEEDED playseeds(const char *lineup, int seeds) {
+inline SEEDED playseeds(const char *lineup, int seeds, uint32_t first = 1) {
     MATCH m;
     char err[100];
     SEEDED s{};
@@ -23,9 +24,9 @@ inline SEEDED playseeds(const char *lineup, int seeds) {
         std::fprintf(stderr, "%s\n", err);
         return s;
     }
-    for (int seed = 1; seed <= seeds; seed++) {
+    for (uint32_t seed = first; seed < first + static_cast<uint32_t>(seeds); seed++) {
         testplayers::resetengine();
-        playmatch(&m, 1, static_cast<uint32_t>(seed), nullptr);
+        playmatch(&m, 1, seed, nullptr);
         for (int i = 0; i < 4; i++) {
             s.totals[i].wins += m.totals[i].wins;
             s.totals[i].rows += m.totals[i].rows;

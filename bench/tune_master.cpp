@@ -5,9 +5,12 @@
 //
 //   bench_tune_master [generations [candidates [seeds]]]
 //
-// A candidate's fitness is its mean rows alone in a pit (the round cut at
-// `cap` frames) plus 100 for each round it wins against level 9, over
-// seeds 1..seeds in both slot orders.
+// A candidate's fitness is the share of rounds it wins, in per cent,
+// against level 9 in both slot orders and against three level 9s from each
+// slot, plus a thousandth of its rows alone in a pit (the round cut at
+// `cap` frames), all over seeds 1001.. (the benchmarks use 1..200). The
+// weights printed are the search's final mean, which noise in one lucky
+// candidate's fitness does not steer.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,13 +27,23 @@ namespace {
 constexpr uint32_t cap = 60000; // frames of an alone round counted
 
 double fitness(const std::vector<double> &w, int seeds) {
+    constexpr uint32_t first = 1001;
     std::copy(w.begin(), w.end(), masterweights);
     double rows = 0;
-    for (int seed = 1; seed <= seeds; seed++)
-        rows += alone(master, static_cast<uint32_t>(seed), cap).rows;
-    const SEEDED first = playseeds("C10,C9", seeds), second = playseeds("C9,C10", seeds);
-    const int wins = first.totals[0].wins + second.totals[1].wins;
-    return rows / seeds + 100.0 * wins / seeds;
+    for (uint32_t seed = first; seed < first + static_cast<uint32_t>(seeds); seed++)
+        rows += alone(master, seed, cap).rows;
+    struct GAME {
+        const char *lineup;
+        int slot; // Master's
+    };
+    const GAME games[] = {{"C10,C9", 0},       {"C9,C10", 1},       {"C10,C9,C9,C9", 0},
+                          {"C9,C10,C9,C9", 1}, {"C9,C9,C10,C9", 2}, {"C9,C9,C9,C10", 3}};
+    int wins = 0, rounds = 0;
+    for (const GAME &g : games) {
+        wins += playseeds(g.lineup, seeds, first).totals[g.slot].wins;
+        rounds += seeds;
+    }
+    return 100.0 * wins / rounds + rows / seeds / 1000;
 }
 
 // A normal deviate from two uniform ones, so the search does not depend on
@@ -52,9 +65,7 @@ int main(int argc, char **argv) {
     std::vector<double> mean(masterdefaults, masterdefaults + numfeatures), spread(numfeatures);
     for (int i = 0; i < numfeatures; i++) spread[i] = std::max(1.0, std::fabs(mean[i]) / 2);
 
-    std::vector<double> best = mean;
-    double bestfit = fitness(mean, seeds);
-    std::printf("start: fitness %.1f\n", bestfit);
+    std::printf("start: fitness %.2f\n", fitness(mean, seeds));
     for (int g = 1; g <= generations; g++) {
         std::vector<std::vector<double>> pop(static_cast<size_t>(candidates));
         std::vector<double> fit(static_cast<size_t>(candidates));
@@ -62,10 +73,6 @@ int main(int argc, char **argv) {
             pop[c] = mean;
             for (int i = 0; i < numfeatures; i++) pop[c][i] += spread[i] * gauss(rng);
             fit[c] = fitness(pop[c], seeds);
-            if (fit[c] > bestfit) {
-                bestfit = fit[c];
-                best = pop[c];
-            }
         }
         std::vector<size_t> order(pop.size());
         std::iota(order.begin(), order.end(), 0);
@@ -77,12 +84,13 @@ int main(int argc, char **argv) {
             mean[i] = m;
             spread[i] = std::sqrt(v) + 0.1;
         }
-        std::printf("generation %d: best %.1f, generation's best %.1f\n", g, bestfit,
-                    fit[order[0]]);
+        std::printf("generation %d: best %.2f, elite mean:", g, fit[order[0]]);
+        for (double m : mean) std::printf(" %.2f", m);
+        std::printf("\n");
         std::fflush(stdout);
     }
-    std::printf("weights:");
-    for (double w : best) std::printf(" %.2f", w);
+    std::printf("final mean: fitness %.2f\nweights:", fitness(mean, seeds));
+    for (double m : mean) std::printf(" %.2f", m);
     std::printf("\n");
     return 0;
 }

@@ -10,9 +10,12 @@
 #include "engine/render.h"
 
 const double masterdefaults[numfeatures] = {-4.5, 3.4, -3.2, -9.3, -7.9, 0.0, -3.4, 0.0, 10.0};
-double masterweights[numfeatures] = {-4.5, 3.4, -3.2, -9.3, -7.9, 0.0, -3.4, 0.0, 10.0};
+double masterweights[numfeatures];
 
 namespace {
+
+// The weights start at their defaults before main runs.
+const bool initialised = (resetmaster(), true);
 
 constexpr double impossible = -1e30;
 
@@ -127,7 +130,6 @@ void plan(PLAYER *p) {
     p->computer_droptime = 1;
     p->computer_inposition = 0;
     t->bestmovex = static_cast<int16_t>(best.tx);
-    t->bestmovescore = best.score;
     t->planrate = p->countrate;
     std::memcpy(t->grid, p->spot, static_cast<size_t>(cellcount()));
     t->phase = 3;

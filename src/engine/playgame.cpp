@@ -8,6 +8,7 @@
 #include "audio/s3m.h"
 #include "audio/sb.h"
 #include "audio/timer.h"
+#include "computer/master.h"
 #include "engine/gameseg.h"
 #include "engine/pieces.h"
 #include "engine/random.h"
@@ -43,6 +44,7 @@ void gamemain() {
 
 void resetgame() {
     resetrecords();
+    resetmaster();
     resetconfig();
     resetmenu();
     resetegg();
