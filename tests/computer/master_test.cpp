@@ -63,8 +63,57 @@ TEST_F(Master, PitFeatures) {
     }
 }
 
-// A plan is timed as the game plays it: the predicted landing is where the
-// key clock and gravity really put the piece.
+// Plays the plan on the real key clock (started `phase` frames into its
+// period) and gravity; true when the piece locks where reachplacement said,
+// or a press was blocked where it said one would be. *arrived: the
+// prediction reached the target column.
+bool landsaspredicted(uint8_t type, int rotations, int tx, int16_t gravity, int phase,
+                      bool *arrived) {
+    testplayers::resetengine();
+    std::fill(std::begin(pprob), std::end(pprob), 0);
+    pprob[type] = 10;
+    std::fill(std::begin(repeatprob), std::end(repeatprob), 0);
+    startspeed = gravity;
+    // A clock without thinking: the plan is ours.
+    PLAYER *p = testplayers::addplayer(0, control_human);
+    p->computer_counter = -1 - phase;
+    testplayers::fillrows(p, {"***...****", "****.*****"});
+    gamesegment(); // deals the piece
+
+    // What thinking sees in the next frame: its step down done (the piece
+    // is far above the stack), its key tick to come.
+    PLAYER seen = *p;
+    if (--seen.count == 0) {
+        seen.py++;
+        seen.count = seen.countrate;
+    }
+    PIECE piece = p->active;
+    int x = 0, y = 0;
+    const bool reaches = reachplacement(&seen, rotations, tx, &piece, &x, &y);
+    *arrived = reaches && x == tx;
+    uint8_t expected[250];
+    std::memcpy(expected, p->spot, sizeof expected);
+    setpiece(x, y, &piece, expected);
+    condenseminigrid(expected, 0);
+
+    p->computer_rotations = static_cast<int16_t>(rotations);
+    p->computer_translation = static_cast<int16_t>(tx);
+    p->computer_droptime = 1;
+    // A blocked press is taken off the plan but leaves the piece as it was;
+    // a blocked move also sets the target to where the piece stayed.
+    bool blocked = false;
+    for (int frame = 0; frame < 3000 && p->active.type != 255; frame++) {
+        const int16_t turns = p->computer_rotations;
+        const uint8_t rotation = p->active.rotation;
+        gamesegment();
+        blocked |= p->computer_rotations < turns && p->active.rotation == rotation;
+        blocked |= p->computer_translation != tx;
+    }
+    resetgamesegment();
+    if (!reaches) return blocked;
+    return !blocked && std::memcmp(p->spot, expected, static_cast<size_t>(cellcount())) == 0;
+}
+
 TEST_F(Master, ReachPredictsWhereTheKeyClockPutsThePiece) {
     struct Case {
         const char *what;
@@ -80,31 +129,21 @@ TEST_F(Master, ReachPredictsWhereTheKeyClockPutsThePiece) {
         {"a row every 2 frames, turned twice", 4, 2, 8, 2, false},
     };
     for (const Case &c : cases) {
-        testplayers::resetengine();
-        std::fill(std::begin(pprob), std::end(pprob), 0);
-        pprob[c.type] = 10;
-        std::fill(std::begin(repeatprob), std::end(repeatprob), 0);
-        startspeed = c.gravity;
-        // A clock without thinking: the plan is ours.
-        PLAYER *p = testplayers::addplayer(0, control_human);
-        p->computer_counter = -1;
-        gamesegment(); // deals the piece
-
-        PIECE piece = p->active;
-        int x, y;
-        ASSERT_TRUE(reachplacement(p, c.rotations, c.tx, &piece, &x, &y)) << c.what;
-        EXPECT_EQ(x == c.tx, c.arrives) << c.what;
-        uint8_t expected[250];
-        std::memcpy(expected, p->spot, sizeof expected);
-        setpiece(x, y, &piece, expected);
-
-        p->computer_rotations = static_cast<int16_t>(c.rotations);
-        p->computer_translation = static_cast<int16_t>(c.tx);
-        p->computer_droptime = 1;
-        for (int frame = 0; frame < 3000 && p->active.type != 255; frame++) gamesegment();
-        EXPECT_EQ(std::memcmp(p->spot, expected, static_cast<size_t>(cellcount())), 0) << c.what;
-        resetgamesegment();
+        bool arrived = false;
+        EXPECT_TRUE(landsaspredicted(c.type, c.rotations, c.tx, c.gravity, 0, &arrived)) << c.what;
+        EXPECT_EQ(arrived, c.arrives) << c.what;
     }
+    // Every turn, a near and a far column, gravity and clock phase.
+    for (uint8_t type : {2, 4})
+        for (int r = 0; r <= 3; r++)
+            for (int tx : {-1, 3, 6})
+                for (int16_t gravity = 1; gravity <= 7; gravity++)
+                    for (int phase = 0; phase < 6; phase++) {
+                        bool arrived;
+                        EXPECT_TRUE(landsaspredicted(type, r, tx, gravity, phase, &arrived))
+                            << "type " << int{type} << ", " << r << " turns to column " << tx
+                            << ", gravity " << gravity << ", phase " << phase;
+                    }
 }
 
 TEST_F(Master, ReachRefusesABlockedPath) {
