@@ -1,5 +1,6 @@
 // Simulation speed of a four-player level-9 headless match: the match
-// alone, and the whole program as `tumblox --headless --match` runs it.
+// alone, and the whole program as `tumblox --headless --match` runs it;
+// then the match with Master in slot 1.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,11 +22,11 @@ void countframes(benchmark::State &state, double frames) {
     state.counters["x_real_time"] = benchmark::Counter(frames / 101, benchmark::Counter::kIsRate);
 }
 
-// One round per iteration, each from its own seed.
-void FourLevel9Players(benchmark::State &state) {
+// One round of the line-up per iteration, each from its own seed.
+void playrounds(benchmark::State &state, const char *lineup) {
     MATCH m;
     char err[100];
-    parselineup("C9,C9,C9,C9", &m, err, sizeof err);
+    parselineup(lineup, &m, err, sizeof err);
     testplayers::resetengine();
     uint32_t seed = 1;
     double frames = 0;
@@ -35,7 +36,16 @@ void FourLevel9Players(benchmark::State &state) {
     }
     countframes(state, frames);
 }
+
+void FourLevel9Players(benchmark::State &state) {
+    playrounds(state, "C9,C9,C9,C9");
+}
 BENCHMARK(FourLevel9Players)->Unit(benchmark::kMillisecond);
+
+void MasterAndThreeLevel9Players(benchmark::State &state) {
+    playrounds(state, "C10,C9,C9,C9");
+}
+BENCHMARK(MasterAndThreeLevel9Players)->Unit(benchmark::kMillisecond);
 
 // The program on the virtual PC: start-up, one round, shutdown, in a
 // scratch copy of the game's data files. Its printed results go to

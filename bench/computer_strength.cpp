@@ -1,50 +1,17 @@
 // Strength of the computer levels: each level alone in a pit with the
-// default settings over seeded rounds, then a four-player level-9 match.
-// Prints Markdown tables.
+// default settings over seeded rounds, a four-player level-9 match, then
+// Master against three level 9s from each slot. Prints Markdown tables.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "computer/computer.h"
 #include "engine/playgame.h"
 #include "frontend/match.h"
 
 #include "../tests/support/players.h"
-
-namespace {
-
-struct LIFE {
-    uint32_t frames;
-    int32_t rows;
-    int pieces;
-};
-
-// One round of a computer alone in its pit, counting the pieces it locks.
-LIFE alone(int level, uint32_t seed) {
-    testplayers::resetengine(seed);
-
-    PLAYER p{};
-    p.controltype = control_computer;
-    p.computer_smarts = static_cast<int16_t>(level);
-    p.computer_speed = cspeed[level];
-    p.computer_accuracy = caccuracy[level];
-    for (int j = 0; j < numactions; j++) p.pkey[j] = static_cast<int16_t>(120 + j);
-    playerinit(&p);
-    person[0] = &p;
-
-    LIFE life{0, 0, 0};
-    do {
-        const bool falling = p.active.type != 255;
-        life.frames++;
-        if (!gamesegment()) break;
-        if (falling && p.active.type == 255) life.pieces++;
-    } while (true);
-    life.rows = p.rows;
-    person[0] = nullptr;
-    return life;
-}
-
-} // namespace
+#include "seeded_rounds.h"
 
 int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
@@ -53,7 +20,7 @@ int main(int argc, char **argv) {
     std::printf("| level | mean rows | mean frames | fewest frames | most frames | mean pieces "
                 "| frames per piece |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
-    for (int level = 0; level <= 9; level++) {
+    for (int level = 0; level < numlevels; level++) {
         double frames = 0, rows = 0, pieces = 0;
         uint32_t fewest = UINT32_MAX, most = 0;
         for (int seed = 1; seed <= rounds; seed++) {
@@ -87,5 +54,31 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 4; i++)
         std::printf("| %d | %.1f | %.0f | %d |\n", i + 1, static_cast<double>(m.totals[i].rows) / n,
                     static_cast<double>(m.totals[i].score) / n, m.totals[i].wins);
+
+    std::printf("\nMaster against three level 9s, one round per seed 1..%d with Master in each "
+                "slot:\n\n",
+                rounds);
+    std::printf("| Master's slot | Master's wins | level 9s' wins | no victor | Master's mean rows "
+                "| level 9s' mean rows | mean round frames |\n|---|---|---|---|---|---|---|\n");
+    int won = 0;
+    for (int slot = 0; slot < 4; slot++) {
+        std::string lineup;
+        for (int i = 0; i < 4; i++) lineup += i == slot ? "C10," : "C9,";
+        lineup.pop_back();
+        const SEEDED r = playseeds(lineup.c_str(), rounds);
+        int nines = 0;
+        double ninerows = 0;
+        for (int i = 0; i < 4; i++) {
+            if (i == slot) continue;
+            nines += r.totals[i].wins;
+            ninerows += static_cast<double>(r.totals[i].rows);
+        }
+        won += r.totals[slot].wins;
+        std::printf("| %d | %d | %d | %d | %.1f | %.1f | %.0f |\n", slot + 1, r.totals[slot].wins,
+                    nines, r.novictor, static_cast<double>(r.totals[slot].rows) / rounds,
+                    ninerows / (3.0 * rounds), r.frames / rounds);
+    }
+    std::printf("\nMaster won %d of %d rounds (%.1f %%).\n", won, 4 * rounds,
+                100.0 * won / (4 * rounds));
     return 0;
 }

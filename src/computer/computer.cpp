@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "computer/master.h"
 #include "engine/pieces.h"
 #include "engine/random.h"
 #include "io/text.h"
 
-const char *const ctypes[10] = {"Senator", "DoorKnob", "Moron", "Easy",    "Ordinary",
-                                "Tough",   "Tougher",  "GLORK", "Mr. ZAM", "Completely unfair"};
-const int16_t cspeed[10] = {10, 15, 20, 25, 30, 40, 50, 60, 80, 100};
-const int16_t caccuracy[10] = {500, 666, 800, 900, 950, 975, 983, 990, 995, 1000};
+const char *const ctypes[numlevels] = {
+    "Senator", "DoorKnob",          "Moron", "Easy", "Ordinary", "Tough", "Tougher", "GLORK",
+    "Mr. ZAM", "Completely unfair", "Master"};
+const int16_t cspeed[numlevels] = {10, 15, 20, 25, 30, 40, 50, 60, 80, 100, 100};
+const int16_t caccuracy[numlevels] = {500, 666, 800, 900, 950, 975, 983, 990, 995, 1000, 1000};
 const int16_t ispeedgrid[10][2] = {{20, 1}, {12, 1}, {8, 1}, {6, 1}, {4, 1},
                                    {2, 1},  {1, 1},  {1, 4}, {1, 8}, {1, 16}};
 const char *const names[13] = {"Fred",     "Wilma",  "Betty", "Barney", "Pebbles", "BamBam", "Dino",
@@ -38,6 +40,10 @@ void thinkfor(PLAYER *plyr) {
 void cogitate(PLAYER *plyr) {
     if (!plyr) {
         print(SET, 13, 10, 10, "Yikes!");
+        return;
+    }
+    if (plyr->computer_smarts == master) {
+        masterthink(plyr);
         return;
     }
     thinkfor(plyr);

@@ -3,10 +3,13 @@
 
 #include "engine/records.h"
 
-extern const char *const ctypes[10];
-extern const int16_t cspeed[10];
-extern const int16_t caccuracy[10];
-extern const int16_t ispeedgrid[10][2]; // (ticksperturn, thinksperturn) per level
+// The computer levels: 0..9, then Master (master.h).
+inline constexpr int numlevels = 11;
+
+extern const char *const ctypes[numlevels];
+extern const int16_t cspeed[numlevels];
+extern const int16_t caccuracy[numlevels];
+extern const int16_t ispeedgrid[10][2]; // (ticksperturn, thinksperturn) per level 0..9
 extern const char *const names[13];
 
 // One frame of thinking for a computer player.

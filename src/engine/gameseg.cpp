@@ -249,7 +249,7 @@ void speedupstep(PLAYER *p) {
 void keyclock(PLAYER *p) {
     if (!p->computer_counter) return;
     p->computer_counter--;
-    int period = p->computer_speed > 0 ? std::max(1, 600 / p->computer_speed) : 0;
+    int period = keyperiod(p);
     if (!period || p->computer_counter % period) return;
     if (p->afflicted && p->antedotes) press(p->pkey[act_antedote]);
     if (p->computer_rotations) {
@@ -398,6 +398,10 @@ void functionkeys() {
 }
 
 } // namespace
+
+int keyperiod(const PLAYER *p) {
+    return p->computer_speed > 0 ? std::max(1, 600 / p->computer_speed) : 0;
+}
 
 int gamesegment() {
     mod_volume = s3m_volume = musicon ? musicvolume : 0;

@@ -8,6 +8,7 @@
 #include "audio/s3m.h"
 #include "audio/sb.h"
 #include "audio/timer.h"
+#include "computer/master.h"
 #include "engine/gameseg.h"
 #include "engine/pieces.h"
 #include "engine/random.h"
@@ -43,6 +44,7 @@ void gamemain() {
 
 void resetgame() {
     resetrecords();
+    resetmaster();
     resetconfig();
     resetmenu();
     resetegg();
@@ -219,7 +221,7 @@ void playerinit(PLAYER *p) {
     if (p->controltype == control_computer) {
         p->computer_counter = -1;
         // Smarter computer players get specials that live shorter and come sooner.
-        int f = 19 - 2 * p->computer_smarts;
+        int f = std::max(1, 19 - 2 * p->computer_smarts); // Master's as level 9's
         auto tenths = [f](int v) { return static_cast<int>(static_cast<int16_t>(f * v) / 10.0); };
         p->special_lifetime = static_cast<uint16_t>(tenths(special_lifetime));
         p->special_probability = static_cast<int16_t>(tenths(maxtime_to_special));

@@ -33,6 +33,7 @@ struct THINK {
     // Its score (-1000: none yet); cscore, the plan's score as last
     // confirmed in position; cxscore is unused.
     double bestmovescore, cscore, cxscore;
+    int16_t planrate; // Master: the gravity period its plan was timed for
 };
 
 struct PLAYER;

@@ -30,8 +30,8 @@ std::FILE *output;
 uint32_t roundstart;
 
 const char *slotname(const MATCHSLOT &s) {
-    static const char *const computers[10] = {"C0", "C1", "C2", "C3", "C4",
-                                              "C5", "C6", "C7", "C8", "C9"};
+    static const char *const computers[numlevels] = {"C0", "C1", "C2", "C3", "C4", "C5",
+                                                     "C6", "C7", "C8", "C9", "C10"};
     return s.controltype == control_computer ? computers[s.smarts] : "H";
 }
 
@@ -94,6 +94,18 @@ void collectround() {
     printlines(output, current, r.line);
 }
 
+// The level written as the digits s[0..len), without a leading zero;
+// -1 when it is not a computer level.
+int computerlevel(const char *s, size_t len) {
+    if (len < 1 || len > 2 || (len == 2 && s[0] == '0')) return -1;
+    int level = 0;
+    for (size_t i = 0; i < len; i++) {
+        if (s[i] < '0' || s[i] > '9') return -1;
+        level = 10 * level + s[i] - '0';
+    }
+    return level < numlevels ? level : -1;
+}
+
 } // namespace
 
 int parselineup(const char *lineup, MATCH *m, char *err, int errsize) {
@@ -109,14 +121,15 @@ int parselineup(const char *lineup, MATCH *m, char *err, int errsize) {
             return 0;
         }
         MATCHSLOT &ms = m->slot[slot];
+        int level;
         if (len == 1 && (s[0] == 'H' || s[0] == 'h')) {
             ms.controltype = control_human;
-        } else if (len == 2 && (s[0] == 'C' || s[0] == 'c') && s[1] >= '0' && s[1] <= '9') {
+        } else if ((s[0] == 'C' || s[0] == 'c') && (level = computerlevel(s + 1, len - 1)) >= 0) {
             ms.controltype = control_computer;
-            ms.smarts = static_cast<int16_t>(s[1] - '0');
+            ms.smarts = static_cast<int16_t>(level);
         } else if (!(len == 0 || (len == 1 && s[0] == '-'))) {
             std::snprintf(err, static_cast<size_t>(errsize),
-                          "bad player \"%.*s\": use C0..C9 for a computer, H for a human, - for "
+                          "bad player \"%.*s\": use C0..C10 for a computer, H for a human, - for "
                           "an empty slot",
                           static_cast<int>(len), s);
             return 0;

@@ -9,7 +9,7 @@
 
 struct MATCHSLOT {
     char controltype; // as PLAYER::controltype (a human idles unless keys are fed); 0 empty
-    int16_t smarts;   // computer level 0..9
+    int16_t smarts;   // computer level 0..10 (10: Master)
 };
 
 struct MATCHLINE {
@@ -31,7 +31,7 @@ struct MATCH {
 };
 
 // Reads a line-up such as "C9,C5,H,C0": up to four comma-separated
-// entries for slots 1..4, "Cn" a computer of level n (0..9), "H" a human,
+// entries for slots 1..4, "Cn" a computer of level n (0..10), "H" a human,
 // "-" or nothing an empty slot. Returns 1, or 0 with a message in err.
 int parselineup(const char *lineup, MATCH *m, char *err, int errsize);
 

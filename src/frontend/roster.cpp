@@ -26,7 +26,7 @@ namespace {
 
 void setsmarts(PLAYER *p, int smarts) {
     if (smarts < 0) smarts = 0;
-    if (smarts > 9) smarts = 9;
+    if (smarts > numlevels - 1) smarts = numlevels - 1;
     p->computer_smarts = static_cast<int16_t>(smarts);
     p->computer_speed = cspeed[smarts];
     p->computer_accuracy = caccuracy[smarts];
@@ -274,7 +274,7 @@ void defineplayer(int num) {
                 capturekeys(p, x, y);
                 break;
             case 10:
-                setsmarts(p, (p->computer_smarts + 1) % 10);
+                setsmarts(p, (p->computer_smarts + 1) % numlevels);
                 break;
             case 11:
                 farfree(p);

@@ -29,6 +29,7 @@ TEST_F(Match, LineUps) {
         {"C9,C5,H,C0", "C9C5H.C0"},
         {"C3", "C3......"},
         {",h,-,c7", "..H...C7"},
+        {"C10,c10,C9", "C10C10C9.."},
     };
     for (const Case &c : good) {
         MATCH m;
@@ -37,12 +38,13 @@ TEST_F(Match, LineUps) {
         std::string slots;
         for (const MATCHSLOT &s : m.slot) {
             slots += s.controltype ? s.controltype : '.';
-            slots += s.controltype == control_computer ? static_cast<char>('0' + s.smarts) : '.';
+            slots += s.controltype == control_computer ? std::to_string(s.smarts) : ".";
         }
         EXPECT_EQ(slots, c.slots) << c.lineup;
     }
 
-    const char *bad[] = {"", "-,-", "C10", "C", "X", "H,H,H,H,H", "C9;C9", "C9,,C1,Cx"};
+    const char *bad[] = {"",  "-,-",       "C11",   "C01", "C100",      "C",    "C1x",
+                         "X", "H,H,H,H,H", "C9;C9", "C-1", "C9,,C1,Cx", "C10,C"};
     for (const char *lineup : bad) {
         MATCH m;
         char err[100] = "";

@@ -91,7 +91,7 @@ TEST_F(Roster, HandEditedLines) {
     bool known = false;
     for (const char *n : names) known |= std::strcmp(person[1]->name, n) == 0;
     EXPECT_TRUE(known) << person[1]->name;
-    EXPECT_EQ(person[1]->computer_smarts, 9);
+    EXPECT_EQ(person[1]->computer_smarts, 10) << "clamped to Master";
     EXPECT_EQ(person[1]->computer_accuracy, 321);
     ASSERT_NE(person[3], nullptr);
     EXPECT_EQ(person[3]->computer_smarts, 0);
@@ -101,6 +101,27 @@ TEST_F(Roster, HandEditedLines) {
     ASSERT_NE(person[0], nullptr);
     EXPECT_STREQ(person[0]->name, "Last"); // no line end on the last line
     EXPECT_EQ(person[2], nullptr);
+}
+
+TEST_F(Roster, SmartsReadAsLevelsZeroToTenAndClampOutside) {
+    struct Case {
+        int written, level, speed, accuracy;
+    };
+    const Case cases[] = {{-1, 0, 10, 500},    {0, 0, 10, 500},     {9, 9, 100, 1000},
+                          {10, 10, 100, 1000}, {11, 10, 100, 1000}, {99, 10, 100, 1000}};
+    for (const Case &c : cases) {
+        writefile("players.cfg", "PLAYER 0\nSMARTS " + std::to_string(c.written) + "\n");
+        readplayerconfig();
+        ASSERT_NE(person[0], nullptr);
+        EXPECT_EQ(person[0]->computer_smarts, c.level) << c.written;
+        EXPECT_EQ(person[0]->computer_speed, c.speed) << c.written;
+        EXPECT_EQ(person[0]->computer_accuracy, c.accuracy) << c.written;
+        writeplayerconfig();
+        EXPECT_NE(readfile("players.cfg").find("SMARTS " + std::to_string(c.level) + "\n"),
+                  std::string::npos)
+            << c.written;
+        freeplayers();
+    }
 }
 
 // Found by fuzzing: a name whose cut to the field ended in a carriage

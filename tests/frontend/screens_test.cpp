@@ -75,9 +75,20 @@ TEST_F(RosterScreen, EditorRowsAndActions) {
              const std::string line = "Intelligence:         [10]  Completely unfair";
              EXPECT_EQ(screenfont::read(150, 402, static_cast<int>(line.size()), 224), line);
          }},
-        {"skill 9 wraps to 0",
+        {"skill 10, Master",
          {"Down", "Down", "Down", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter",
           "Enter", "Enter", "Enter", "Esc"},
+         [](PLAYER *p) {
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(p->computer_smarts, 10);
+             EXPECT_EQ(p->computer_speed, 100);
+             EXPECT_EQ(p->computer_accuracy, 1000);
+             const std::string line = "Intelligence:         [11]  Master";
+             EXPECT_EQ(screenfont::read(150, 402, static_cast<int>(line.size()), 224), line);
+         }},
+        {"Master wraps to 0",
+         {"Down", "Down", "Down", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter", "Enter",
+          "Enter", "Enter", "Enter", "Enter", "Esc"},
          [](PLAYER *p) {
              ASSERT_NE(p, nullptr);
              EXPECT_EQ(p->computer_smarts, 0);

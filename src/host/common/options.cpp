@@ -118,7 +118,7 @@ constexpr Option table[] = {
     {"--match", "LINEUP",
      "play a match without the menu and print the results;\n"
      "LINEUP names slots 1-4, e.g. C9,C5,H,C0: Cn a computer\n"
-     "of level n, H an idle human, - an empty slot; --seed\n"
+     "of level n (0-10), H an idle human, - an empty slot; --seed\n"
      "seeds the match (1 by default)",
      set_text<&O::match>},
     {"--rounds", "N", "rounds of the match (1-32767; default as configured)",
