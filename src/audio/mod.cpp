@@ -93,6 +93,7 @@ void songreset() {
     mod_bytespertick = static_cast<uint16_t>(sample_rate * 220u / 11000);
     mod_ticksperdivision = 6;
     mod_currentbyte = mod_currenttick = 0;
+    mod_glissando = 0;
     mod_reset = 0;
 }
 
@@ -255,6 +256,9 @@ bool dodiv() {
         mod_pattern += 4;
         c.retrig = 0;
         c.cuttick = -1;
+        // A tremolo swings the volume about the row's own, which the next
+        // row goes on from.
+        if (c.effect == 0x7) c.volume = c.tremvolume;
         int s = (b[0] & 0xF0) | b[2] >> 4;
         if (s > m->num_samples) s = 0;
         const int32_t period = (b[0] & 0x0F) << 8 | b[1];

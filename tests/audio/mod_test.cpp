@@ -159,6 +159,17 @@ TEST_F(Effects, GlissandoMovesInSemitones) {
     EXPECT_EQ(ch(0).period, 428 * 256 * 944 / 1000 / 256); // 404
     tick();
     EXPECT_EQ(ch(0).period, 404 * 256 * 944 / 1000 / 256);
+
+    // The next song slides in plain periods again.
+    ModCommand(1);
+    mod_data = nullptr;
+    FreeMod(song);
+    Module next;
+    next.samples = {flat(4000)};
+    next.note(0, 0, 0, 1, 428, 0x1, 1);
+    start(next);
+    nextrow();
+    EXPECT_EQ(ch(0).period, 427);
 }
 
 // Found by fuzzing: a semitone slide far past 32 bits wrapped round to a
@@ -266,6 +277,33 @@ TEST_F(Effects, Volumes) {
         }
         TearDown(), SetUp();
     }
+}
+
+// A note at volume 32 under 64 rows of 748: one cycle in 16 ticks, so each
+// eight rows (48 ticks) are heard at the same average loudness, and the
+// row after the tremolo at the note's own volume.
+TEST_F(Effects, TremoloSwingsAboutTheRowsVolume) {
+    Module m;
+    modfile::Sample s = flat(4000);
+    s.volume = 32;
+    s.looplen = 4000;
+    m.samples = {s};
+    m.order = {0, 1};
+    m.patterns.resize(2);
+    m.note(0, 0, 0, 1, 428, 0x7, 0x48);
+    for (int row = 1; row < 64; row++) m.note(0, row, 0, 0, 0, 0x7, 0x48);
+    start(m);
+    nextrow();
+    std::vector<int> sums(8);
+    for (int t = 0; t < 64 * 6; t++) {
+        if (t) tick();
+        sums[t / 48] += mix[0]; // a flat sample at full master volume: its volume
+    }
+    EXPECT_EQ(sums, std::vector<int>(8, sums[0]));
+    EXPECT_NEAR(sums[0] / 48.0, 32, 0.5);
+    tick();
+    EXPECT_EQ(rows.back(), Row(1, 0));
+    EXPECT_EQ(mix[0], 32);
 }
 
 TEST_F(Effects, FineTuningAndFinePortamentos) {
