@@ -279,6 +279,32 @@ TEST_F(Effects, Volumes) {
     }
 }
 
+// After C10 has set the volume to 16, a row with a period and no sample
+// number: 5, 6 and A go back to the sample's volume (40), the others keep
+// the channel's. Heard on a flat sample at full master volume.
+TEST_F(Effects, SlidesTakeTheSamplesVolumeWhenTheRowGivesAPeriod) {
+    struct Case {
+        int effect, period, heard;
+    } cases[] = {{0x5, 428, 40}, {0x6, 428, 40}, {0xA, 428, 40},
+                 {0xA, 0, 16},   {0x8, 428, 16}, {0x4, 428, 16}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.effect << " " << std::dec << c.period);
+        Module m;
+        modfile::Sample s = flat(4000);
+        s.volume = 40;
+        s.looplen = 4000;
+        m.samples = {s};
+        m.note(0, 0, 0, 1, 428, 0xC, 16);
+        m.note(0, 1, 0, 0, c.period, c.effect, 0x00);
+        start(m);
+        nextrow();
+        EXPECT_EQ(mix[0], 16);
+        nextrow();
+        EXPECT_EQ(mix[0], c.heard);
+        TearDown(), SetUp();
+    }
+}
+
 // A note at volume 32 under 64 rows of 748: one cycle in 16 ticks, so each
 // eight rows (48 ticks) are heard at the same average loudness, and the
 // row after the tremolo at the note's own volume.
