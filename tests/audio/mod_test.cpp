@@ -54,6 +54,31 @@ TEST_F(Mod, SpeedAndTempo) {
     }
 }
 
+// The output sample at which each row is read, counted over half-buffers.
+uint32_t halves;
+std::vector<uint32_t> rowtimes;
+void timerow() {
+    rowtimes.push_back(halves * dma_bufferlen + mod_currentbyte);
+}
+
+// Tempo 33 at 11000 a second: ticks of 833 1/3 samples, played as two of 833
+// and one of 834, so that every three one-tick rows last 2500 samples.
+TEST_F(Mod, TicksKeepTheTempoOnAverage) {
+    Module m;
+    m.note(0, 0, 0, 0, 0, 0xF, 0x21);
+    m.note(0, 0, 1, 0, 0, 0xF, 0x01);
+    start(m);
+    dma_bufferlen = 100;
+    mod_rowfunc = timerow;
+    rowtimes.clear();
+    for (halves = 0; halves < 400; halves++) tick();
+    ASSERT_GE(rowtimes.size(), 40u);
+    for (size_t i = 2; i + 3 < rowtimes.size(); i++) {
+        EXPECT_NEAR(rowtimes[i + 1] - rowtimes[i], 833.5, 0.5) << i;
+        EXPECT_EQ(rowtimes[i + 3] - rowtimes[i], 2500u) << i;
+    }
+}
+
 TEST_F(Mod, TickBoundariesInsideAHalfBuffer) {
     // 100-sample halves against 220-sample ticks: the first row starts at
     // sample 6 x 220 = 1320, the 14th half's 21st sample.
