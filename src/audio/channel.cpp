@@ -46,7 +46,7 @@ void mixchannel(CHANNEL &c, int from, int to, int16_t master, LoopRule loop) {
 }
 
 void mixhalfbuffer(const TICKMIX &m, int16_t master, uint16_t &currentbyte,
-                   const uint16_t &bytespertick) {
+                   const uint16_t &ticklength) {
     const int n = dma_bufferlen;
     auto mix = [&](int from, int to) {
         for (int i = 0; i < m.channels; i++) mixchannel(m.channel[i], from, to, master, m.loop);
@@ -60,7 +60,7 @@ void mixhalfbuffer(const TICKMIX &m, int16_t master, uint16_t &currentbyte,
     mix(0, b);
     m.boundary();
     mix(b, n);
-    currentbyte = static_cast<uint16_t>(bytespertick + b - n);
+    currentbyte = static_cast<uint16_t>(ticklength + b - n);
 }
 
 int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth) {
@@ -70,11 +70,21 @@ int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth
     return static_cast<int32_t>(std::clamp<int64_t>(swung, INT32_MIN, INT32_MAX));
 }
 
-uint16_t tempobytes(unsigned tempo) {
+uint16_t settempo(TEMPOCLOCK &clock, unsigned tempo) {
+    clock.tempo = tempo;
     const uint32_t bytes = sample_rate * 60u / (tempo * 24u);
     return static_cast<uint16_t>(bytes < dma_bufferlen ? dma_bufferlen
                                  : bytes > 0xFFFF      ? 0xFFFF
                                                        : bytes);
+}
+
+uint16_t nextticklength(TEMPOCLOCK &clock, uint16_t bytespertick) {
+    const uint32_t beat = clock.tempo * 24u, total = sample_rate * 60u;
+    if (total / beat != bytespertick || bytespertick == 0xFFFF) return bytespertick;
+    clock.lag += total % beat;
+    if (clock.lag < beat) return bytespertick;
+    clock.lag -= beat;
+    return static_cast<uint16_t>(bytespertick + 1);
 }
 
 void delaynote(CHANNEL &c, int ticks) {

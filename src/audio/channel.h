@@ -48,8 +48,9 @@ void mixchannel(CHANNEL &c, int from, int to, int16_t master, LoopRule loop);
 
 // A player's share of one half-buffer (dma_bufferlen samples): its
 // voices are mixed up to the tick boundary, `boundary` runs the tick
-// there (rows, effects), and the rest is mixed after it. `currentbyte`
-// counts the samples left in the current tick.
+// there (rows, effects, and `ticklength`, the length of the tick it
+// starts), and the rest is mixed after it. `currentbyte` counts the
+// samples left in the current tick.
 struct TICKMIX {
     CHANNEL *channel;
     int channels;
@@ -57,7 +58,7 @@ struct TICKMIX {
     void (*boundary)();
 };
 void mixhalfbuffer(const TICKMIX &m, int16_t master, uint16_t &currentbyte,
-                   const uint16_t &bytespertick);
+                   const uint16_t &ticklength);
 
 // `base` swung by the sine table: one cycle in 64 / speed ticks of `clock`.
 int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth);
@@ -68,9 +69,22 @@ int32_t vibratoperiod(uint32_t clock, int32_t base, int32_t speed, int32_t depth
 void delaynote(CHANNEL &c, int ticks);
 bool delaytick(CHANNEL &c);
 
-// Output samples per tick at `tempo` (beats a minute, 24 ticks a beat),
-// never fewer than a half-buffer.
-uint16_t tempobytes(unsigned tempo);
+// A song's clock: its tempo (beats a minute, 24 ticks a beat) and the parts
+// of a sample its ticks have fallen behind by, in 1 / (tempo x 24) of one.
+struct TEMPOCLOCK {
+    unsigned tempo;
+    uint32_t lag;
+};
+
+// Sets the tempo; returns its whole output samples a tick, never fewer
+// than a half-buffer.
+uint16_t settempo(TEMPOCLOCK &clock, unsigned tempo);
+
+// The next tick's length: `bytespertick`, and one more whenever the parts
+// left over add up to a sample, so that the ticks keep the tempo's time on
+// average. A length the tempo did not give (held to a half-buffer or to 16
+// bits) is kept as it is.
+uint16_t nextticklength(TEMPOCLOCK &clock, uint16_t bytespertick);
 
 // A player's commands from the host: 0 start, 1 stop, 2 pause, 3 continue,
 // 4 rewind; other values do nothing.

@@ -25,6 +25,7 @@ int16_t mod_finetune;
 uint16_t mod_vibratocount;
 int16_t mod_volume;
 uint8_t mod_channelselect[4] = {1, 1, 1, 1};
+uint32_t mod_rowbytes;
 void (*mod_rowfunc)();
 
 namespace {
@@ -33,6 +34,8 @@ constexpr int channels = 4;
 constexpr int patternbytes = 1024;
 constexpr int32_t nominalperiod = 428;
 CHANNEL channel[channels];
+TEMPOCLOCK clock;
+uint16_t ticklength; // output samples of the tick playing
 
 // Row effects that move playback, gathered over the four channels.
 struct Flow {
@@ -90,9 +93,13 @@ void songreset() {
     std::memset(channel, 0, sizeof channel);
     mod_tablepos = 0;
     setpattern();
+    clock = {125, 0}; // 50 ticks a second
     mod_bytespertick = static_cast<uint16_t>(sample_rate * 220u / 11000);
+    ticklength = 0;
+    mod_rowbytes = 0;
     mod_ticksperdivision = 6;
     mod_currentbyte = mod_currenttick = 0;
+    mod_glissando = 0;
     mod_reset = 0;
 }
 
@@ -237,7 +244,7 @@ void roweffect(CHANNEL &c, int32_t period, uint8_t *row, Flow &flow) {
         if (xx <= 32) {
             mod_ticksperdivision = static_cast<uint16_t>(xx);
         } else {
-            mod_bytespertick = tempobytes(static_cast<unsigned>(xx));
+            mod_bytespertick = settempo(clock, static_cast<unsigned>(xx));
         }
         break;
     default:
@@ -255,6 +262,9 @@ bool dodiv() {
         mod_pattern += 4;
         c.retrig = 0;
         c.cuttick = -1;
+        // A tremolo swings the volume about the row's own, which the next
+        // row goes on from.
+        if (c.effect == 0x7) c.volume = c.tremvolume;
         int s = (b[0] & 0xF0) | b[2] >> 4;
         if (s > m->num_samples) s = 0;
         const int32_t period = (b[0] & 0x0F) << 8 | b[1];
@@ -359,14 +369,17 @@ void dotick() {
 }
 
 void tickboundary() {
+    mod_rowbytes += ticklength;
     if (mod_currenttick >= (mod_patterndelay + 1) * mod_ticksperdivision) {
         if (mod_rowfunc) mod_rowfunc();
+        mod_rowbytes = 0;
         mod_patterndelay = 0;
         if (!dodiv() && mod_pattern == mod_pstop) gotoposition(mod_tablepos + 1);
         mod_currenttick = 0;
     }
     mod_currenttick++;
     dotick();
+    ticklength = nextticklength(clock, mod_bytespertick);
 }
 
 } // namespace
@@ -390,5 +403,5 @@ void initmod() {
 void modplayer() {
     if (mod_reset) songreset();
     mixhalfbuffer({channel, channels, modloop, tickboundary}, mod_volume, mod_currentbyte,
-                  mod_bytespertick);
+                  ticklength);
 }

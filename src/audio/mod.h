@@ -44,6 +44,9 @@ extern int16_t mod_finetune;
 extern uint16_t mod_vibratocount;
 extern int16_t mod_volume; // master volume in percent
 extern uint8_t mod_channelselect[4];
+// Output samples played since the last row was read: the row function
+// sees the whole length of the row before.
+extern uint32_t mod_rowbytes;
 
 // LoadMod's messages fit in this many bytes of the caller's buffer.
 constexpr int mod_errsize = 80;

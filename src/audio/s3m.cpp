@@ -65,10 +65,7 @@ enum : uint8_t {
 CHANNEL channel[s3m_maxchannels];
 int32_t channels;
 
-// The tempo in beats a minute, and the parts of a sample its ticks have
-// fallen behind by, in 1 / (tempo x 24) of a sample.
-unsigned tempo;
-uint32_t tempolag;
+TEMPOCLOCK clock;
 uint16_t ticklength; // output samples of the tick playing
 
 // 64 empty rows of the widest song: what a pattern not stored plays.
@@ -137,29 +134,13 @@ void gotoposition(int pos, int row) {
     s3m_loopcount = -1;
 }
 
-void settempo(unsigned t) {
-    tempo = t;
-    s3m_bytespertick = tempobytes(t);
-}
-
-// The next tick's length: the tempo's whole samples, and one more whenever
-// the parts left over add up to a sample, so that ticks keep time on average.
-uint16_t nextticklength() {
-    const uint32_t beat = tempo * 24u, total = sample_rate * 60u;
-    if (total / beat != s3m_bytespertick || s3m_bytespertick == 0xFFFF) return s3m_bytespertick;
-    tempolag += total % beat;
-    if (tempolag < beat) return s3m_bytespertick;
-    tempolag -= beat;
-    return static_cast<uint16_t>(s3m_bytespertick + 1);
-}
-
 void songreset() {
     const S3M *m = s3m_data;
     std::memset(channel, 0, sizeof channel);
     channels = m->channelnum;
     s3m_divbytes = static_cast<uint16_t>(s3m_cellbytes * channels);
-    settempo(m->inittempo);
-    tempolag = 0;
+    clock = {};
+    s3m_bytespertick = settempo(clock, m->inittempo);
     ticklength = 0;
     s3m_rowbytes = 0;
     s3m_ticksperdivision = m->initspeed;
@@ -300,7 +281,7 @@ void rowcommand(CHANNEL &c, uint8_t *row, Flow &flow) {
         rowspecial(c, row, flow);
         break;
     case cmdT:
-        if (xx) settempo(static_cast<unsigned>(xx));
+        if (xx) s3m_bytespertick = settempo(clock, static_cast<unsigned>(xx));
         break;
     case cmdU:
         setvibrato(c, c.period / 4);
@@ -465,7 +446,7 @@ void tickboundary() {
     }
     s3m_currenttick++;
     sdotick();
-    ticklength = nextticklength();
+    ticklength = nextticklength(clock, s3m_bytespertick);
 }
 
 } // namespace

@@ -212,13 +212,13 @@ int unpack(const uint8_t *data, std::size_t bytes, const Layout &l, uint8_t *cel
 
 bool loadpattern(const File &f, S3M *m, const Layout &l, int p, char *err) {
     if (l.pattern[p] == 0) return true;
-    uint8_t length[2];
-    if (!f.at(l.pattern[p], length, 2)) return fail(err, "Error Reading Pattern %d", p);
-    // The packed length may count its own two bytes or not: the data is
-    // at most that many bytes after them, within the file.
+    // The packed rows follow their length, which does not bound them: rows
+    // that end before the 64th read on into the bytes after them, as far as
+    // the file goes.
     const long from = l.pattern[p] + 2;
-    const std::size_t bytes = static_cast<std::size_t>(std::min<long>(le16(length), f.size - from));
+    if (from > f.size) return fail(err, "Error Reading Pattern %d", p);
     static uint8_t data[0xFFFF]; // one pattern's packed bytes
+    const auto bytes = static_cast<std::size_t>(std::min<long>(sizeof data, f.size - from));
     if (!f.at(from, data, bytes)) return fail(err, "Error Reading Pattern %d", p);
     const int rowbytes = s3m_cellbytes * m->channelnum;
     if (unpack(data, bytes, l, nullptr, rowbytes) == 0) return true; // played as empty rows

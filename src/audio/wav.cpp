@@ -3,6 +3,7 @@
 // with interrupts held off.
 #include "audio/wav.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/timer.h"
@@ -62,6 +63,18 @@ void rewind(SOUNDTOKEN *t) {
     t->pos = 0;
     setpiece(t, t->wave->head);
     if (t->mode == 1) settokencount(t, static_cast<uint32_t>(t->end) % 65536);
+}
+
+// Command 6: on from sample `value` of the current piece, held inside it.
+void seek(SOUNDTOKEN *t, int32_t value) {
+    const int32_t last = std::max(t->end, 0);
+    const auto at = static_cast<uint32_t>(std::clamp(value, 0, last));
+    if (t->mode == 1) {
+        t->data = t->wave->data + at;
+        settokencount(t, static_cast<uint32_t>(last) - at);
+    } else {
+        settokencount(t, at);
+    }
 }
 
 } // namespace
@@ -148,10 +161,7 @@ void AlterSoundEffect(int32_t id, int16_t command, int32_t value) {
         t->repeat = static_cast<int16_t>(value);
         break;
     case 6:
-        if (t->mode == 1)
-            t->data = t->wave->data + static_cast<uint32_t>(value) % 65536;
-        else
-            settokencount(t, static_cast<uint32_t>(value));
+        seek(t, value);
         break;
     case 7:
         t->step = static_cast<uint16_t>(value);

@@ -36,7 +36,7 @@ uint32_t modrowsamples() {
 }
 
 void modrowread() {
-    watchrow(modwatch, mod_tablepos, modrow(), mod_loopcount >= 0, modrowsamples());
+    watchrow(modwatch, mod_tablepos, modrow(), mod_loopcount >= 0, mod_rowbytes);
 }
 
 void modended(MOD *) {

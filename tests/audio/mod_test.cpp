@@ -54,6 +54,31 @@ TEST_F(Mod, SpeedAndTempo) {
     }
 }
 
+// The output sample at which each row is read, counted over half-buffers.
+uint32_t halves;
+std::vector<uint32_t> rowtimes;
+void timerow() {
+    rowtimes.push_back(halves * dma_bufferlen + mod_currentbyte);
+}
+
+// Tempo 33 at 11000 a second: ticks of 833 1/3 samples, played as two of 833
+// and one of 834, so that every three one-tick rows last 2500 samples.
+TEST_F(Mod, TicksKeepTheTempoOnAverage) {
+    Module m;
+    m.note(0, 0, 0, 0, 0, 0xF, 0x21);
+    m.note(0, 0, 1, 0, 0, 0xF, 0x01);
+    start(m);
+    dma_bufferlen = 100;
+    mod_rowfunc = timerow;
+    rowtimes.clear();
+    for (halves = 0; halves < 400; halves++) tick();
+    ASSERT_GE(rowtimes.size(), 40u);
+    for (size_t i = 2; i + 3 < rowtimes.size(); i++) {
+        EXPECT_NEAR(rowtimes[i + 1] - rowtimes[i], 833.5, 0.5) << i;
+        EXPECT_EQ(rowtimes[i + 3] - rowtimes[i], 2500u) << i;
+    }
+}
+
 TEST_F(Mod, TickBoundariesInsideAHalfBuffer) {
     // 100-sample halves against 220-sample ticks: the first row starts at
     // sample 6 x 220 = 1320, the 14th half's 21st sample.
@@ -159,6 +184,17 @@ TEST_F(Effects, GlissandoMovesInSemitones) {
     EXPECT_EQ(ch(0).period, 428 * 256 * 944 / 1000 / 256); // 404
     tick();
     EXPECT_EQ(ch(0).period, 404 * 256 * 944 / 1000 / 256);
+
+    // The next song slides in plain periods again.
+    ModCommand(1);
+    mod_data = nullptr;
+    FreeMod(song);
+    Module next;
+    next.samples = {flat(4000)};
+    next.note(0, 0, 0, 1, 428, 0x1, 1);
+    start(next);
+    nextrow();
+    EXPECT_EQ(ch(0).period, 427);
 }
 
 // Found by fuzzing: a semitone slide far past 32 bits wrapped round to a
@@ -266,6 +302,59 @@ TEST_F(Effects, Volumes) {
         }
         TearDown(), SetUp();
     }
+}
+
+// After C10 has set the volume to 16, a row with a period and no sample
+// number: 5, 6 and A go back to the sample's volume (40), the others keep
+// the channel's. Heard on a flat sample at full master volume.
+TEST_F(Effects, SlidesTakeTheSamplesVolumeWhenTheRowGivesAPeriod) {
+    struct Case {
+        int effect, period, heard;
+    } cases[] = {{0x5, 428, 40}, {0x6, 428, 40}, {0xA, 428, 40},
+                 {0xA, 0, 16},   {0x8, 428, 16}, {0x4, 428, 16}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.effect << " " << std::dec << c.period);
+        Module m;
+        modfile::Sample s = flat(4000);
+        s.volume = 40;
+        s.looplen = 4000;
+        m.samples = {s};
+        m.note(0, 0, 0, 1, 428, 0xC, 16);
+        m.note(0, 1, 0, 0, c.period, c.effect, 0x00);
+        start(m);
+        nextrow();
+        EXPECT_EQ(mix[0], 16);
+        nextrow();
+        EXPECT_EQ(mix[0], c.heard);
+        TearDown(), SetUp();
+    }
+}
+
+// A note at volume 32 under 64 rows of 748: one cycle in 16 ticks, so each
+// eight rows (48 ticks) are heard at the same average loudness, and the
+// row after the tremolo at the note's own volume.
+TEST_F(Effects, TremoloSwingsAboutTheRowsVolume) {
+    Module m;
+    modfile::Sample s = flat(4000);
+    s.volume = 32;
+    s.looplen = 4000;
+    m.samples = {s};
+    m.order = {0, 1};
+    m.patterns.resize(2);
+    m.note(0, 0, 0, 1, 428, 0x7, 0x48);
+    for (int row = 1; row < 64; row++) m.note(0, row, 0, 0, 0, 0x7, 0x48);
+    start(m);
+    nextrow();
+    std::vector<int> sums(8);
+    for (int t = 0; t < 64 * 6; t++) {
+        if (t) tick();
+        sums[t / 48] += mix[0]; // a flat sample at full master volume: its volume
+    }
+    EXPECT_EQ(sums, std::vector<int>(8, sums[0]));
+    EXPECT_NEAR(sums[0] / 48.0, 32, 0.5);
+    tick();
+    EXPECT_EQ(rows.back(), Row(1, 0));
+    EXPECT_EQ(mix[0], 32);
 }
 
 TEST_F(Effects, FineTuningAndFinePortamentos) {

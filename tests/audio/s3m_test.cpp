@@ -190,6 +190,119 @@ TEST_F(S3MPlay, TonePortamentoVibratoAndSampleOffset) {
     EXPECT_EQ(periods, (std::vector<int>{1712 - 48, 1712 - 96, 1712 - 144}));
 }
 
+// Commands heard against other ways of playing the same sound: two songs
+// on a looped saw (so that position and pitch are heard), rendered tick by
+// tick from a row on, must sound alike or apart.
+class Heard : public s3mplay::Player {
+  protected:
+    struct Case {
+        const char *what;
+        Module a, b;
+        int arow, brow; // rendered from these rows on
+        bool alike;
+    };
+
+    static Module song(int speed) {
+        Module m;
+        m.speed = speed;
+        Instrument saw;
+        for (int i = 0; i < 1000; i++) saw.data.push_back(static_cast<uint8_t>(128 - 50 + i % 100));
+        saw.flags = 1;
+        saw.loopend = 1000;
+        saw.volume = 63; // where any volume change holds it
+        m.instruments = {saw};
+        return m;
+    }
+    // Channel 0 at `row`: a note (C-4 of the saw, or none), a volume (-1 none)
+    // and a command.
+    static void cell(Module &m, int row, bool strike, int volume, char command = 0, int info = 0) {
+        Event &e = m.event(0, row, 0);
+        if (strike) e.note = note(4, 0), e.instrument = 1;
+        e.volume = volume;
+        if (command) e.command = command - 'A' + 1, e.info = info;
+    }
+
+    std::vector<int> heard(const Module &m, int row, int ticks) {
+        TearDown(), SetUp();
+        start(m);
+        while (rows.size() <= static_cast<size_t>(row)) nextrow();
+        std::vector<int> out;
+        for (int t = 0; t < ticks; t++) {
+            if (t) tick();
+            out.insert(out.end(), mix.begin(), mix.begin() + dma_bufferlen);
+        }
+        return out;
+    }
+};
+
+TEST_F(Heard, CommandsAgainstTheirEquivalents) {
+    std::vector<Case> cases;
+    {
+        // U: H's depth from a quarter of the period, so U84 is H81.
+        Case c{"U84 as H81", song(6), song(6), 0, 0, true};
+        cell(c.a, 0, true, -1, 'U', 0x84);
+        cell(c.b, 0, true, -1, 'H', 0x81);
+        cases.push_back(c);
+        Case apart{"U81 not as H81", song(6), song(6), 0, 0, false};
+        cell(apart.a, 0, true, -1, 'U', 0x81);
+        cell(apart.b, 0, true, -1, 'H', 0x81);
+        cases.push_back(apart);
+    }
+    {
+        // Q03: the note struck again on ticks 3 and 6.
+        Case c{"Q03 as notes on rows 0, 2 and 5", song(6), song(1), 0, 0, true};
+        cell(c.a, 0, true, -1, 'Q', 0x03);
+        for (int row : {0, 2, 5}) cell(c.b, row, true, -1);
+        cases.push_back(c);
+    }
+    {
+        // K and L: the vibrato or the tone portamento running on, with the
+        // volume slid on every tick (a row of one tick: the volume column).
+        Case k{"K02 as H00 with falling volumes", song(1), song(1), 0, 0, true};
+        Case l{"L02 as G00 with falling volumes", song(1), song(1), 0, 0, true};
+        for (Module *m : {&k.a, &k.b}) cell(*m, 0, true, 40, 'H', 0x48);
+        for (Module *m : {&l.a, &l.b}) {
+            cell(*m, 0, true, 40);
+            Event &e = m->event(0, 1, 0);
+            e.note = note(5, 0), e.command = 'G' - 'A' + 1, e.info = 0x10;
+        }
+        for (int row = 1; row < 7; row++) {
+            cell(k.a, row, false, -1, 'K', 0x02);
+            cell(k.b, row, false, 40 - 2 * row, 'H', 0x00);
+        }
+        for (int row = 2; row < 8; row++) {
+            cell(l.a, row, false, -1, 'L', 0x02);
+            cell(l.b, row, false, 42 - 2 * row, 'G', 0x00);
+        }
+        cases.push_back(k);
+        cases.push_back(l);
+    }
+    {
+        // SD2: the note falls silent and starts again from its beginning
+        // on the row's third tick.
+        Case c{"SD2 as silence, then the note again", song(3), song(1), 0, 0, true};
+        cell(c.a, 0, true, -1);
+        cell(c.a, 1, false, -1, 'S', 0xD2);
+        cell(c.b, 0, true, -1);
+        cell(c.b, 3, false, 0);
+        cell(c.b, 5, true, -1);
+        cases.push_back(c);
+    }
+    {
+        // H restarts the vibrato's cycle, wherever in the song it comes.
+        Case c{"H48 on row 0 as on row 1", song(5), song(5), 0, 1, true};
+        cell(c.a, 0, true, -1, 'H', 0x48);
+        cell(c.b, 1, true, -1, 'H', 0x48);
+        cases.push_back(c);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<int> a = heard(c.a, c.arow, 8), b = heard(c.b, c.brow, 8);
+        EXPECT_NE(a, std::vector<int>(a.size(), 0)); // something is heard
+        EXPECT_EQ(a == b, c.alike);
+    }
+}
+
 TEST_F(S3MPlay, NoteOffSilencesTheChannel) {
     Module m;
     m.instruments = {looped(100)};

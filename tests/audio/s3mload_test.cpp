@@ -211,18 +211,23 @@ TEST_F(S3MLoader, SampleLengthsCutToTheirData) {
     EXPECT_EQ(s.sdata[1][39], 2);
 }
 
-TEST_F(S3MLoader, PatternsUnpackOnlyTheirPackedData) {
+// Packed rows end at the 64th, whatever their length says: data that ends
+// early reads on into the bytes after it.
+TEST_F(S3MLoader, PatternsUnpackSixtyFourRows) {
+    // Bytes after the data: an event for channel 1 (note 0x40, instrument
+    // 5), then the end of its row.
+    const std::string event("\x21\x40\x05\x00", 4);
     struct Case {
         const char *what;
         bool lengthexcludes;
         int rows;
         std::string tail;
+        bool readon; // the tail's event lands in row `rows`
     } cases[] = {
-        {"length with its own two bytes", false, 64, ""},
-        {"length without them", true, 64, ""},
-        // Data ending at row 40, then bytes of something else: an event
-        // for channel 1 in row 40 if they were read.
-        {"ends early, with other bytes after", true, 40, std::string("\x21\x40\x05\x00", 4)},
+        {"length with its own two bytes", false, 64, event, false},
+        {"length without them", true, 64, event, false},
+        {"ends early, read on", true, 40, event, true},
+        {"ends early, its length with its own two bytes", false, 40, event, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -240,10 +245,15 @@ TEST_F(S3MLoader, PatternsUnpackOnlyTheirPackedData) {
         EXPECT_EQ(std::vector<uint8_t>(last, last + 5),
                   (std::vector<uint8_t>{note(5, 11), 2, 33, 1, 3}));
         for (int row = c.rows; row < 64; row++)
-            for (int slot = 0; slot < 4; slot++)
+            for (int slot = 0; slot < 4; slot++) {
+                const bool read = c.readon && row == c.rows && slot == 1;
+                const std::vector<uint8_t> expected = read
+                                                          ? std::vector<uint8_t>{0x40, 5, 255, 0, 0}
+                                                          : std::vector<uint8_t>{255, 0, 255, 0, 0};
                 EXPECT_EQ(std::vector<uint8_t>(cell(0, row, slot), cell(0, row, slot) + 5),
-                          (std::vector<uint8_t>{255, 0, 255, 0, 0}))
+                          expected)
                     << row << " " << slot;
+            }
     }
 }
 

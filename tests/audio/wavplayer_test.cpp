@@ -268,6 +268,29 @@ TEST_F(WavPlayer, PauseResumeRewindAndSeek) {
     EXPECT_EQ(mixonce(), range(30, 64));
 }
 
+// A seek stays inside the piece in both modes: past its end the effect
+// plays the last sample and ends; raw, it plays what is left of the piece.
+TEST_F(WavPlayer, SeekIsHeldInsideThePiece) {
+    struct Case {
+        int16_t mode;
+        int32_t to;
+        std::vector<int> heard;
+    } cases[] = {
+        {resampled, 5000, range(99, 1)}, {raw, 5000, range(99, 1)}, {raw, 70, range(70, 30)},
+        {resampled, -3, range(0, 64)},   {raw, -3, range(0, 64)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.to);
+        initwav();
+        int32_t id = PlaySound(ramp(100), c.mode);
+        AlterSoundEffect(id, 8, 32);
+        AlterSoundEffect(id, 6, c.to);
+        std::vector<int> expected = c.heard;
+        expected.resize(64, 0);
+        EXPECT_EQ(mixonce(), expected);
+    }
+}
+
 TEST_F(WavPlayer, IdZeroChangesNothing) {
     PlaySound(ramp(100), resampled);
     SOUNDTOKEN before[soundtokens];

@@ -57,8 +57,10 @@ TEST_F(Watch, SpeedTempoAndDelaysCount) {
     m.note(0, 0, 0, 0, 0, 0xF, 0x03);  // 3 ticks a row from the first row on
     m.note(0, 1, 1, 0, 0, 0xE, 0xE2);  // row 1 three times as long
     m.note(0, 62, 0, 0, 0, 0xF, 0x50); // the last two rows at tempo 80
+    // Ticks of 343 3/4 samples: row 62 as played, its last two ticks a
+    // sample longer; the last row at the tempo's whole samples.
     const uint64_t tick80 = 11000 * 60 / (80 * 24);
-    EXPECT_EQ(length(m), 220 * 3 * (61 + 3) + 2 * 3 * tick80);
+    EXPECT_EQ(length(m), 220 * 3 * (61 + 3) + (3 * tick80 + 2) + 3 * tick80);
 }
 
 class S3MWatch : public s3mplay::Player {

@@ -91,7 +91,15 @@ TEST(RoundMusic, HeardFromTheFirstFrameToTheFade) {
     while (first < 40 && level[first] < 1000) first++;
     EXPECT_LT(first, 34) << "the music starts with the round";
     for (int t = first; t < 100; t++) EXPECT_GT(level[t], 1000) << "in play, at " << t;
-    EXPECT_LT(level[108], level[101]) << "fading";
+    // The fade goes straight down from the playing level to silence: the
+    // area under it is half its length, which is the music volume's 50
+    // steps of 20 ms.
+    const double full = level[90];
+    int fade = 91;
+    while (fade < 130 && level[fade] > 0.99 * full) fade++;
+    double area = 0;
+    for (int t = fade; t < 140; t++) area += level[t] / full / 10;
+    EXPECT_NEAR(2 * area, 1.0, 0.1) << "the fade's length in seconds";
     for (int t = 115; t < 140; t++) EXPECT_EQ(level[t], 0) << "after the stop, at " << t;
 }
 

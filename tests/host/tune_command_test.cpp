@@ -72,22 +72,18 @@ TEST(TuneCommand, PrintsTheSongsLength) {
     m.note(0, 0, 0, 1, 428);
     m.title = "Two patterns";
     const std::string path = modfile::save(m.bytes(), "tune.mod");
-    // 128 rows of 6 ticks, a tick being the card's rate / 50 samples.
-    struct Case {
-        const char *rate;
-        const char *length;
-    } cases[] = {{nullptr, "Length: 15.345 seconds"}, // 22222 Hz, 444-sample ticks
-                 {"11025", "Length: 15.345 seconds"}, // 11111 Hz, 222
-                 {"8000", "Length: 15.360 seconds"}}; // 8000 Hz, 160
-    for (const Case &c : cases) {
+    // 128 rows of 6 ticks at 50 ticks a second, whatever the card's rate:
+    // at 22222 Hz ticks of 444 and 445 samples, at 11111 Hz of 222 and
+    // 223, at 8000 Hz of 160.
+    for (const char *r : {static_cast<const char *>(nullptr), "11025", "8000"}) {
         std::vector<const char *> rate;
-        if (c.rate) rate = {"--rate", c.rate};
+        if (r) rate = {"--rate", r};
         // The place is shown only when asked for (the window).
         for (bool progress : {false, true}) {
             Played run = playtune(path, rate, progress);
             EXPECT_EQ(run.code, 0);
             EXPECT_NE(run.out.find("Two patterns"), std::string::npos) << run.out;
-            EXPECT_NE(run.out.find(c.length), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("Length: 15.360 seconds"), std::string::npos) << run.out;
             EXPECT_EQ(run.out.find("Order   1/2    Row") != std::string::npos, progress) << run.out;
         }
     }
