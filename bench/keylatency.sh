@@ -8,6 +8,7 @@
 # new entry) and an in-game move (Left, Right: the pit, just after the
 # piece fell a row), PRESSES times each (default 60).
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 tumblox=$(realpath "$1")
 probe=$(realpath "$2")
 presses=${3:-60}
@@ -44,7 +45,7 @@ stop_game() {
 }
 
 # shellcheck source=cpu_share.sh
-source "$(dirname "$0")/cpu_share.sh"
+source "$here/cpu_share.sh"
 
 extra=("$@")
 start_game "$you

@@ -5,6 +5,7 @@
 # networked game's host and joiner take, beside a local game's.
 #   net_latency.sh TUMBLOX KEYLATENCY [PRESSES]
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 tumblox=$(realpath "$1")
 probe=$(realpath "$2")
 presses=${3:-60}
@@ -70,7 +71,7 @@ keys() { # window, keys...
   done
 }
 # shellcheck source=cpu_share.sh
-source "$(dirname "$0")/cpu_share.sh"
+source "$here/cpu_share.sh"
 window_of() { # the game's window once the waiting screen's has gone
   local w=
   for _ in $(seq 100); do
