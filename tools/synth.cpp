@@ -104,8 +104,8 @@ std::vector<Effect> parse(std::istream &in) {
         if (!(words >> first)) continue;
         if (first == "effect") {
             Effect e;
-            if (words >> e.number >> e.samples) std::getline(words >> std::ws, e.role);
-            if (e.samples <= 0 || e.role.empty())
+            if (words >> e.number >> e.samples >> e.peak) std::getline(words >> std::ws, e.role);
+            if (e.samples <= 0 || e.peak <= 0 || e.peak > 127 || e.role.empty())
                 throw std::runtime_error("bad effect line: " + line);
             effects.push_back(e);
         } else if (effects.empty()) {
@@ -125,7 +125,7 @@ std::vector<int8_t> render(const Effect &effect, double sample_rate) {
                   sample_rate);
     double loudest = 0;
     for (double s : mix) loudest = std::max(loudest, std::fabs(s));
-    double scale = loudest > 0 ? peak / loudest : 0;
+    double scale = loudest > 0 ? effect.peak / loudest : 0;
     std::vector<int8_t> out(effect.samples);
     for (int i = 0; i < effect.samples; i++)
         out[i] = static_cast<int8_t>(std::lround(mix[i] * scale));

@@ -1,7 +1,7 @@
 // A small synthesizer for the game's effect samples: each effect is a sum
 // of voices (oscillator or noise with a pitch sweep, an envelope and an
 // optional low-pass filter), rendered at 11000 samples a second and scaled
-// to a common peak as signed 8-bit values.
+// to its peak as signed 8-bit values.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 namespace synth {
 
 constexpr int rate = 11000;
-constexpr int peak = 112;
+constexpr int peak = 112; // unless the effect gives its own
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 
@@ -31,6 +31,7 @@ struct Voice {
 struct Effect {
     int number = 0;
     int samples = 0;
+    int peak = synth::peak; // the loudest sample, of 127
     std::string role;
     std::vector<Voice> voices;
 };
@@ -40,7 +41,7 @@ struct Effect {
 // thrown for a bad line.
 Voice parse_voice(const std::string &line, const std::string &owner);
 
-// The description: per effect a line "effect NUMBER SAMPLES ROLE..."
+// The description: per effect a line "effect NUMBER SAMPLES PEAK ROLE..."
 // followed by its voice lines "WAVE FROM TO LEVEL START LENGTH ATTACK CURVE
 // [lowpass HZ] [tremolo HZ]"; '#' starts a comment. Throws on a bad line.
 std::vector<Effect> parse(std::istream &in);

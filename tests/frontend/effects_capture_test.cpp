@@ -127,7 +127,8 @@ TEST_F(EffectsCapture, EachLockIsHeardOnTheCardAtItsFrame) {
         double start = onset(heard, lock.seconds, 0.03, 1000);
         EXPECT_GE(start, 0) << lock.seconds;
         EXPECT_LT(start, 0.012) << lock.seconds;
-        EXPECT_GT(loudness(heard, lock.seconds, 0.03), 1500) << lock.seconds;
+        // The thud peaks at 48 of 127, played at 20 % to 79 %.
+        EXPECT_GT(loudness(heard, lock.seconds, 0.03), 600) << lock.seconds;
         silentbefore += loudness(heard, lock.seconds - 0.02, 0.02) == 0;
     }
     // Most locks come after a quiet moment, so what starts there is theirs.

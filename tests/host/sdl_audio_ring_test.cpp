@@ -3,6 +3,7 @@
 #ifdef TUMBLOX_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -160,6 +161,49 @@ TEST(SdlAudioStream, FollowsTheClocksWithoutGapsOrRepeats) {
             EXPECT_GT(lowest, AudioStream::base_target / 2);
         }
         EXPECT_LT(highest, 2 * AudioStream::base_target);
+    }
+}
+
+// A stall of the program at 10 s: no samples for a while, then all it owes
+// at once, as the virtual clock catches up with the wall clock. A short
+// stall leaves the ring low, a long one runs it dry. Either way the pitch
+// (the stream's step against the one it had settled on) bends by less than
+// a listener hears while the ring comes back to its target.
+TEST(SdlAudioStream, AStallBendsThePitchByLessThanIsHeard) {
+    struct Case {
+        double stall;
+        uint64_t underruns;
+    } cases[] = {{0.008, 0}, {0.1, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stall);
+        auto ring = std::make_unique<AudioRing>();
+        AudioStream stream;
+        const double callback_period = 256 / (44100 * 1.003);
+        std::vector<int16_t> out(256), batch;
+        uint64_t written = 0, frames = 0;
+        double settled = 0, bend = 0;
+        int before = 0;
+        std::size_t waiting = 0;
+        for (int callback = 0; callback * callback_period < 20; ++callback) {
+            const double wall = callback * callback_period;
+            const bool stalled = wall >= 10 && wall < 10 + c.stall;
+            for (; !stalled && frames < static_cast<uint64_t>(wall * 500); ++frames) {
+                batch.assign(std::llround((frames + 1) * 44100 / 500.0) - written, 0);
+                written += batch.size();
+                ASSERT_EQ(ring->push(batch.data(), batch.size()), batch.size());
+            }
+            waiting = ring->size();
+            stream.fill(*ring, out.data(), out.size(), wall);
+            if (wall >= 5 && wall < 10) { // the mean pitch it settled on
+                settled += stream.step();
+                before++;
+            } else if (wall >= 10) {
+                bend = std::max(bend, std::abs(stream.step() * before / settled - 1));
+            }
+        }
+        EXPECT_EQ(stream.underruns(), c.underruns);
+        EXPECT_LT(bend, 0.005);
+        EXPECT_NEAR(static_cast<double>(waiting), stream.target(), stream.target() / 10);
     }
 }
 

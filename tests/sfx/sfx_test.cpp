@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/mod.h"
+#include "audio/s3m.h"
 #include "audio/sb.h"
 #include "audio/timer.h"
 #include "audio/wav.h"
@@ -158,6 +160,95 @@ TEST_F(Sfx, EffectsStartedTogetherPlayTogether) {
         int expected = 128;
         for (int step : steps) expected += s[j * step >> 8];
         ASSERT_EQ(mix[j], expected) << j;
+    }
+}
+
+// The effects mixed as the card's interrupt mixes them, alone or over a
+// tune: the accumulators clipped at copy-out are counted.
+class Headroom : public Sfx {
+  protected:
+    void SetUp() override {
+        Sfx::SetUp();
+        sample_rate = 22222;
+        dma_bufferlen = 64;
+        mix.assign(dma_bufferlen + 5, 0);
+        mix_buffer = mix.data();
+        initmod();
+        inits3m();
+    }
+    void TearDown() override {
+        ModCommand(1), S3MCommand(1);
+        mod_data = nullptr, s3m_data = nullptr;
+        FreeMod(mod), FreeS3M(s3m);
+        mod = nullptr, s3m = nullptr;
+        mix_buffer = nullptr;
+        Sfx::TearDown();
+    }
+
+    // Plays `samples` output samples; the count of them clipped.
+    int clipped(int samples) {
+        int n = 0;
+        for (int done = 0; done < samples; done += dma_bufferlen) {
+            std::fill(mix.begin(), mix.end(), 128);
+            if (soundlist) wavplayer();
+            if (mod_on && mod_data) modplayer();
+            if (s3m_on && s3m_data) s3mplayer();
+            for (int i = 0; i < dma_bufferlen; i++) n += mix[i] < 0 || mix[i] > 255;
+        }
+        return n;
+    }
+    // One of the game's tunes at its default music volume.
+    void playtune(const std::string &name) {
+        const std::string path = std::string(TUMBLOX_DATA_DIR) + "/tunes/" + name;
+        char err[256] = "";
+        if (name.ends_with(".s3m")) {
+            s3m = LoadS3M(path.c_str(), err);
+            ASSERT_NE(s3m, nullptr) << err;
+            s3m_data = s3m, s3m_volume = 50;
+            S3MCommand(0);
+        } else {
+            mod = LoadMod(path.c_str(), err);
+            ASSERT_NE(mod, nullptr) << err;
+            mod_data = mod, mod_volume = 50;
+            ModCommand(0);
+        }
+    }
+
+    std::vector<int16_t> mix;
+    MOD *mod = nullptr;
+    S3M *s3m = nullptr;
+};
+
+// The loudest the game plays an effect is 120 % (four rows at once); the
+// antidote's sparkle is three effects at once.
+TEST_F(Headroom, NoGameEventClipsOnItsOwn) {
+    for (int n = 0; n < builtin_sounds; n++) {
+        for (int pitch : {45, 100, 350}) {
+            initwav();
+            dosound(n, 120, pitch);
+            EXPECT_EQ(clipped(22222), 0) << "effect " << n << " at pitch " << pitch;
+        }
+    }
+    initwav();
+    for (int pitch : {45, 60, 95}) dosound(16, 100, pitch);
+    EXPECT_EQ(clipped(22222), 0) << "the sparkle";
+}
+
+// First place (celebrate): fifty random effects at full volume, one every
+// 50 ms, alone and over each of the game's tunes.
+TEST_F(Headroom, TheCelebrationOverTheMusicClipsAFewSamplesAtMost) {
+    for (const char *tune : {"", "duel.mod", "calm.mod", "tension.s3m"}) {
+        SCOPED_TRACE(*tune ? tune : "no music");
+        TearDown(), SetUp();
+        if (*tune) playtune(tune);
+        clipped(5 * 22222); // into the tune
+        int n = 0;
+        for (int i = 0; i < 50; i++) {
+            dosound(randint(21), 100, randint(40) + 80);
+            n += clipped(22222 / 20);
+        }
+        n += clipped(2 * 22222);
+        EXPECT_LE(n, 5);
     }
 }
 

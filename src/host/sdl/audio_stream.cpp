@@ -9,9 +9,9 @@ namespace {
 constexpr double rate = 44100;
 constexpr double smoothing = 0.05 * rate; // the fill is averaged over 50 ms
 // Step correction per share of the target off it, and per share-second of
-// error summed: a proportional-integral control that settles within a second and
-// leaves no lasting offset from the target. A stall of the program shows
-// as a short dip in pitch rather than a gap.
+// error summed: a proportional-integral control that leaves no lasting
+// offset from the target. A stall of the program shows as a slight dip in
+// pitch rather than a gap.
 constexpr double gain = 0.3;
 constexpr double integral_gain = 0.3;
 // Target samples given back per sample played without an underrun.
@@ -25,6 +25,10 @@ void AudioStream::measure(std::size_t count, double now) {
     if (window_start_ < 0) window_start_ = now;
     double elapsed = now - window_start_;
     if (elapsed >= (device_rate_ > 0 ? 1.0 : first_measure)) {
+        if (device_rate_ > 0 && !learnt_) {
+            learnt_ = true;
+            drift_ = 0; // what the control took up for the first, rough pace
+        }
         device_rate_ = window_samples_ / elapsed;
         window_start_ = now;
         window_samples_ = 0;
@@ -57,8 +61,12 @@ void AudioStream::fill(AudioRing &ring, int16_t *out, std::size_t count, double 
     double pace = rate / device_rate_ - 1; // the device's clock against the wall clock
     double summed = error * dt * integral_gain;
     double wanted = pace + error * gain + drift_ + summed;
-    double correction = std::clamp(wanted, -max_skew, max_skew);
-    if (correction == wanted) drift_ += summed; // no wind-up at the limits
+    double limit = learnt_ ? max_bend : max_skew;
+    double bend = std::clamp(wanted - pace, -limit, limit);
+    double correction = std::clamp(pace + bend, -max_skew, max_skew);
+    // No wind-up at the limits: the sum grows only while it is heard, or
+    // shrinks.
+    if (correction == wanted || (summed < 0) != (drift_ < 0)) drift_ += summed;
     double step = 1 + correction;
     step_.store(step, std::memory_order_relaxed);
     for (std::size_t i = 0; i < count; ++i) {

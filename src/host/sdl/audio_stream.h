@@ -7,8 +7,11 @@
 // its target fill, is taken up gently. A sound card's clock is off by
 // hundredths of a percent; the sleep-timed clocks of SDL's dummy and disk
 // drivers by up to 16 % (they wait 5 ms for a buffer of 5.8 ms), hence the
-// limit. The stream starts once the device's pace is known and the target
-// is there, the oldest samples dropped beyond it; should the ring ever run
+// wide limit. Once the pace has been measured over a whole second, the
+// ring's distance bends the pitch by no more than a listener hears, so a
+// stall of the program is taken up slowly rather than heard as a swoop.
+// The stream starts once the device's pace is known and the target is
+// there, the oldest samples dropped beyond it; should the ring ever run
 // dry, it holds the last sample, counts an underrun and waits for the
 // target again.
 #pragma once
@@ -33,6 +36,8 @@ class AudioStream {
     static constexpr double base_target = 1024;
     static constexpr double max_target = 3072;
     static constexpr double max_skew = 0.3;
+    // The most the ring's distance bends the pitch once the pace is learnt.
+    static constexpr double max_bend = 0.004;
 
     // The device's pace is first measured over this long, then every second.
     static constexpr double first_measure = 0.25;
@@ -55,6 +60,7 @@ class AudioStream {
     double level_ = 0;          // ring fill, smoothed
     double drift_ = 0;          // the lasting part of the correction left to the control
     double device_rate_ = 0;    // samples a second the device takes; 0 until measured
+    bool learnt_ = false;       // the pace measured over a whole second
     double window_start_ = -1;  // wall clock of the measurement's first callback
     double window_samples_ = 0; // samples taken since
     int16_t last_ = 0;
