@@ -15,13 +15,24 @@ AudioSource sources[max_sources];
 int nsources = 0;
 
 constexpr int chunk = 512;
-constexpr std::size_t capacity = audio_rate / 2; // more than a host frame's worth
+constexpr std::size_t capacity = max_audio_rate / 2; // more than a host frame's worth
 int16_t pending[capacity];
+uint32_t rate = default_audio_rate;
 std::size_t npending = 0;
 uint64_t rendered = 0; // samples since power-on
 bool keep = false;     // a host takes them
 
 } // namespace
+
+uint32_t audio_rate() {
+    return rate;
+}
+
+void set_audio_rate(uint32_t hz) {
+    detail::audio_sync();
+    rate = std::clamp(hz, min_audio_rate, max_audio_rate);
+    rendered = detail::time * rate / pit_hz;
+}
 
 void add_audio_source(AudioSource source) {
     if (nsources < max_sources) sources[nsources++] = source;
@@ -32,7 +43,7 @@ namespace detail {
 namespace {
 
 void render_until(uint64_t until) {
-    uint64_t target = until * audio_rate / pit_hz;
+    uint64_t target = until * rate / pit_hz;
     if (!keep) {
         rendered = std::max(rendered, target);
         return;
@@ -61,6 +72,7 @@ void audio_flush(Host &host) {
 }
 
 void reset_audio() {
+    rate = default_audio_rate;
     nsources = 0;
     npending = 0;
     rendered = 0;

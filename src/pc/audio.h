@@ -1,4 +1,4 @@
-// The virtual PC's audio out: signed 16-bit mono samples at audio_rate in
+// The virtual PC's audio out: signed 16-bit mono samples at audio_rate() in
 // virtual time. Devices add their sound into it; the host takes it.
 #pragma once
 
@@ -8,21 +8,34 @@
 
 namespace pc {
 
-constexpr uint32_t audio_rate = 44100;
+// Samples a second. The host picks the rate before the program starts
+// (power-on: the default).
+constexpr uint32_t default_audio_rate = 44100;
+constexpr uint32_t min_audio_rate = 8000, max_audio_rate = 96000;
+uint32_t audio_rate();
+void set_audio_rate(uint32_t hz); // within min_audio_rate..max_audio_rate
 
-// The tick of sample n (n * pit_hz / audio_rate), stepped from sample to
+// The card's output filter. On (power-on), the card's held samples reach
+// the audio out band-limited below the card's Nyquist frequency, as a good
+// card's output filter leaves them, a fraction of a millisecond late. Off,
+// each byte is held for its period exactly: what tests of the card's bytes
+// read.
+void set_card_filter(bool on);
+
+// The tick of sample n (n * pit_hz / audio_rate()), stepped from sample to
 // sample without a division.
 struct SampleClock {
     explicit SampleClock(uint64_t n)
-        : tick(n * pit_hz / audio_rate), rest(n * pit_hz % audio_rate) {}
+        : rate(audio_rate()), tick(n * pit_hz / rate), rest(n * pit_hz % rate) {}
     void next() {
-        tick += pit_hz / audio_rate;
-        rest += pit_hz % audio_rate;
-        if (rest >= audio_rate) {
-            rest -= audio_rate;
+        tick += pit_hz / rate;
+        rest += pit_hz % rate;
+        if (rest >= rate) {
+            rest -= rate;
             ++tick;
         }
     }
+    uint32_t rate;
     uint64_t tick;
     uint32_t rest;
 };

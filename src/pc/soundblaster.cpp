@@ -43,6 +43,7 @@
 #include "pc/dos.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
+#include "pc/step_filter.h"
 
 namespace pc {
 namespace {
@@ -116,6 +117,14 @@ uint8_t history_level = 128; // level before the first step
 uint8_t last_level = 128;    // level of the last step
 
 static_assert((history_size & (history_size - 1)) == 0);
+bool history_dropped = false; // steps went unrendered
+
+bool filter_on = true;
+detail::StepFilter filter;
+
+int32_t out_level(uint8_t level) {
+    return (level - 128) * 256;
+}
 
 void drop_oldest() {
     history_level = history[history_first].level;
@@ -127,22 +136,49 @@ inline void output_level(uint64_t when) {
     const uint8_t level = speaker ? dac : uint8_t{128};
     if (level == last_level) return;
     last_level = level;
-    if (history_count == history_size) drop_oldest();
+    if (history_count == history_size) {
+        drop_oldest();
+        history_dropped = true;
+    }
     history[(history_first + history_count++) & (history_size - 1)] = {when, level};
 }
 
-void render(int32_t *out, int count, uint64_t first) {
-    detail::card_catch_up();
+// The level held from step to step, sampled.
+void render_held(int32_t *out, int count, uint64_t first) {
     SampleClock clock(first);
     for (int i = 0; i < count;) {
         while (history_count && history[history_first].time <= clock.tick) drop_oldest();
         const uint64_t change = history_count ? history[history_first].time : UINT64_MAX;
-        const int32_t level = (history_level - 128) * 256;
+        const int32_t level = out_level(history_level);
         do {
             out[i++] += level;
             clock.next();
         } while (i < count && clock.tick < change);
     }
+}
+
+// The steps through the output filter, which ends at the card's Nyquist
+// frequency.
+void render_filtered(int32_t *out, int count, uint64_t first) {
+    const double nyquist = 500000.0 / (256 - time_constant);
+    if (filter.rate() != audio_rate() || history_dropped) {
+        filter.design(nyquist, audio_rate());
+        filter.reset(out_level(history_level));
+        history_dropped = false;
+    } else if (filter.stop_hz() != nyquist) {
+        filter.design(nyquist, audio_rate());
+    }
+    const uint64_t last = SampleClock(first + count - 1).tick;
+    while (history_count && history[history_first].time <= last) {
+        filter.step(history[history_first].time, out_level(history[history_first].level));
+        drop_oldest();
+    }
+    filter.render(out, count, first);
+}
+
+void render(int32_t *out, int count, uint64_t first) {
+    detail::card_catch_up();
+    (filter_on ? render_filtered : render_held)(out, count, first);
 }
 
 void raise_card_irq() {
@@ -390,6 +426,12 @@ void map_card(bool on) {
 
 } // namespace
 
+void set_card_filter(bool on) {
+    detail::audio_sync();
+    filter_on = on;
+    filter.reset(out_level(history_level));
+}
+
 void set_sound_card(const SoundCard &settings) {
     detail::audio_sync();
     map_card(false);
@@ -408,6 +450,9 @@ void reset_soundblaster() {
     card = SoundCard{};
     history_first = history_count = 0;
     history_level = last_level = 128;
+    history_dropped = false;
+    filter_on = true;
+    filter = {}; // designed at the first render
     set_sound_card(card);
     add_audio_source(render);
 }

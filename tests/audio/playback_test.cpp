@@ -52,6 +52,7 @@ TEST_P(Playback, SixtySecondsOfTheSignalWithoutGapOrRepeat) {
     pc::set_env("BLASTER", "A220 I5 D1 T6");
     Capture capture;
     pc::set_host(&capture);
+    pc::set_card_filter(false); // each byte held for its period, as the card sends it
 
     ASSERT_EQ(SBSetUp(), 1);
     ASSERT_EQ(SetSampleRate(22000), 22222);

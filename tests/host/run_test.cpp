@@ -121,6 +121,9 @@ TEST(CommandLine, OptionsAndErrors) {
         {"tumblox", "--replay", "r.tbx", "--seed", "3"},
         {"tumblox", "--replay", "r.tbx", "--script", "k.txt"},
         {"tumblox", "--home"},
+        {"tumblox", "--wav-rate", "48000"},
+        {"tumblox", "--wav", "a.wav", "--wav-rate", "7999"},
+        {"tumblox", "--wav", "a.wav", "--wav-rate", "96001"},
     };
     // An empty value is no value, whatever the option.
     for (const char *option : {"--script", "--screenshot", "--seed", "--max-seconds", "--match",

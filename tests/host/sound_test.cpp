@@ -182,6 +182,18 @@ TEST_F(SoundRun, WavHoldsTheWholeRunAndRepeats) {
     EXPECT_EQ(read_bytes(o.wav), first);
 }
 
+TEST_F(SoundRun, WavAtAnotherRate) {
+    common::Options o;
+    o.max_seconds = 1;
+    o.wav = testing::TempDir() + "rate.wav";
+    o.wav_rate = 48000;
+    ASSERT_EQ(headless::run(o, beep), 0);
+    const std::vector<uint8_t> bytes = read_bytes(o.wav);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(le32(bytes, 24), 48000u);
+    EXPECT_EQ(le32(bytes, 40), 48000u * 2);
+}
+
 TEST_F(SoundRun, UnwritableWavFailsTheRun) {
     common::Options o;
     o.max_seconds = 0.1;

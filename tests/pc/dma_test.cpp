@@ -42,6 +42,7 @@ class DmaPlayback : public Machine {
     void SetUp() override {
         Machine::SetUp();
         pc::set_host(&capture);
+        pc::set_card_filter(false); // each byte held for its period, as the card sends it
         dsp_reset();
         ASSERT_EQ(dsp_read(), 0xAA);
         dsp_write(0xD1);

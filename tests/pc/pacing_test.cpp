@@ -168,12 +168,12 @@ TEST_F(Pacing, SpeakerToneReachesTheAudioOut) {
     run_for(pc::pit_hz);
     nosound();
     run_for(pc::pit_hz / 2);
-    ASSERT_NEAR(static_cast<double>(host.audio.size()), pc::audio_rate * 1.5, 1000);
+    ASSERT_NEAR(static_cast<double>(host.audio.size()), pc::audio_rate() * 1.5, 1000);
     int changes = 0;
-    for (size_t i = 1; i < pc::audio_rate; ++i)
+    for (size_t i = 1; i < pc::audio_rate(); ++i)
         changes += (host.audio[i] > 0) != (host.audio[i - 1] > 0);
     EXPECT_NEAR(changes, 2000, 4);
-    for (size_t i = pc::audio_rate + 100; i < host.audio.size(); ++i) ASSERT_EQ(host.audio[i], 0);
+    for (size_t i = pc::audio_rate() + 100; i < host.audio.size(); ++i) ASSERT_EQ(host.audio[i], 0);
 }
 
 // A workload with timer, keyboard and device events; its trace must be the

@@ -1,7 +1,9 @@
 // The Sound Blaster card through its ports: reset, version, command
 // parameters, interrupts, playback in virtual time and its sound.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "card_fixture.h"
 
@@ -189,6 +191,7 @@ class Playback : public Card {
   protected:
     void SetUp() override {
         Card::SetUp();
+        pc::set_card_filter(false); // each byte held for its period, as the card sends it
         start_card(0x405);
     }
     void start_card(uint16_t version) {
@@ -473,6 +476,45 @@ TEST_F(Playback, SingleCycleBlocksKeepThePeriodClock) {
     ASSERT_EQ(interrupts, 200);
     const uint64_t exact = 3199 * 90ull * pc::pit_hz / 1000000; // the last byte's period
     EXPECT_EQ(last_interrupt - start, exact);
+}
+
+// The level of a tone of `hz` in samples at the audio out's rate (Hann
+// window, Goertzel).
+double tone_level(const std::vector<int16_t> &samples, double hz) {
+    const double w = 2 * std::numbers::pi * hz / pc::audio_rate();
+    const std::size_t n = samples.size();
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / n);
+        const double s0 = samples[i] * hann + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2);
+}
+
+// The output filter: a tone the card plays at 22 222 Hz comes through
+// whole, and its image above the card's Nyquist frequency (at 22 222 Hz
+// less the tone) at least 60 dB below it. Held from sample to sample, the
+// image is only about 20 dB down.
+TEST_F(Playback, OutputFilterLeavesNoImages) {
+    Capture capture;
+    pc::set_host(&capture);
+    pc::set_card_filter(true);
+    for (uint8_t byte : {0x40, 256 - 45}) dsp_write(byte);
+    const double rate = 1e6 / 45, tone = rate * 23 / 256; // 23 cycles in the buffer
+    auto *b = static_cast<uint8_t *>(farmalloc(256));
+    for (int i = 0; i < 256; ++i)
+        b[i] = static_cast<uint8_t>(
+            128 + std::lround(100 * std::sin(2 * std::numbers::pi * 23 * i / 256)));
+    dma_program(1, 0x58, far2linear(b), 255);
+    for (uint8_t byte : {0x48, 255, 0, 0x1C}) dsp_write(byte);
+    run_for(pc::pit_hz / 2 + frame);
+    const std::vector<int16_t> heard(capture.samples.begin() + pc::audio_rate() / 10,
+                                     capture.samples.begin() + pc::audio_rate() * 4 / 10);
+    const double wanted = tone_level(heard, tone), image = tone_level(heard, rate - tone);
+    EXPECT_NEAR(wanted / (100 * 256 * heard.size() / 4.0), 1, 0.05); // the tone's whole amplitude
+    EXPECT_GT(20 * std::log10(wanted / image), 60) << wanted << " " << image;
 }
 
 } // namespace

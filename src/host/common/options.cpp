@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "host/common/sound_setup.h"
+#include "pc/audio.h"
 
 namespace common {
 namespace {
@@ -128,6 +129,10 @@ constexpr Option table[] = {
      "sets its port, IRQ and DMA channel",
      set_sound_card},
     {"--wav", "FILE", "save the sound of a headless run as a WAV file", set_text<&O::wav>},
+    {"--wav-rate", "HZ",
+     "the WAV file's samples a second (8000-96000,\n"
+     "default 44100)",
+     set_number<&O::wav_rate, pc::min_audio_rate, pc::max_audio_rate>},
     {"--keyboard", "game|pc",
      "key repeat: every held key (game, the default in a\n"
      "window) or only the last one, slower (pc, the\n"
@@ -228,6 +233,7 @@ Parsed parse_command_line(int argc, const char *const *argv) {
     }
     if (o.rounds && o.match.empty()) p.error = "--rounds goes with --match";
     if (o.rate && o.tune.empty()) p.error = "--rate goes with --tune";
+    if (o.wav_rate && o.wav.empty()) p.error = "--wav-rate goes with --wav";
     if (!o.replay.empty() && (!o.script.empty() || !o.match.empty() || o.seed))
         p.error = "--replay brings its own keys and seed";
     const int roles = o.host_port.has_value() + !o.join.empty() + !o.watch.empty();

@@ -31,6 +31,7 @@ struct Options {
     // The BLASTER the program finds (none: the default): the user's, or a replay's.
     std::optional<std::string> blaster = user_blaster();
     std::string wav;                       // WAV file of the audio out, written at the end
+    std::optional<uint32_t> wav_rate;      // its samples a second (default: the audio out's)
     std::optional<pc::KeyRepeat> keyboard; // default: Pc headless, Game in a window
     std::string tune;                      // module played once by --tune
     std::optional<uint16_t> rate;          // the card's rate for the tune

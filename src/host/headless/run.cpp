@@ -90,6 +90,7 @@ int run(const common::Options &options, common::Script script, void (*program)()
 
     const common::PowerOn power = common::power_on_of(options, pc::calendar_start);
     common::power_on(power);
+    pc::set_audio_rate(options.wav_rate.value_or(pc::default_audio_rate));
     // A network game stops where the host says, on every machine.
     const std::optional<double> limit = link ? options.max_seconds : time_limit(options, script);
     pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
@@ -100,7 +101,7 @@ int run(const common::Options &options, common::Script script, void (*program)()
         record.script.events = script.events;
     }
     std::optional<WavWriter> wav;
-    if (!options.wav.empty()) wav.emplace(options.wav, pc::audio_rate);
+    if (!options.wav.empty()) wav.emplace(options.wav, pc::audio_rate());
     Host host(std::move(script), wav ? &*wav : nullptr, link);
     if (link) link->attach(host);
     time_up = false;

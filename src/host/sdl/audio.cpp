@@ -44,7 +44,7 @@ Audio::Audio() {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         SDL_AudioSpec want{};
-        want.freq = pc::audio_rate;
+        want.freq = static_cast<int>(pc::audio_rate());
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = device_samples;

@@ -1,0 +1,56 @@
+// A held level that changes in steps at exact virtual times, rendered at
+// the audio out's rate as a band-limited signal: each step is spread over
+// 2W samples by the integral of a Kaiser-windowed sinc, so that nothing
+// above the stop frequency comes through louder than 65 dB down, where
+// holding the level from sample to sample leaves images 20 dB down. The
+// passband reaches 3/4 of the stop frequency. The output lags W samples.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pc::detail {
+
+class StepFilter {
+  public:
+    // For steps whose spectrum should end at stop_hz, at `rate` samples a
+    // second (takes effect for the steps that follow).
+    void design(double stop_hz, uint32_t rate);
+    double stop_hz() const { return stop_hz_; }
+    uint32_t rate() const { return rate_; }
+
+    // The level becomes `level` at virtual time `tick`; steps come in time
+    // order, and none before a sample already rendered.
+    void step(uint64_t tick, int32_t level);
+    // Adds samples first .. first + count - 1; the steps up to the last
+    // one's tick must have been given.
+    void render(int32_t *out, int count, uint64_t first);
+    void reset(int32_t level);
+
+  private:
+    void advance(uint64_t samples); // next_ moves on; the span with it
+
+    static constexpr int phases = 64;
+    static constexpr int block = 8;        // the spread's taps come in blocks of this many
+    static constexpr int span_size = 4096; // more than a render's samples and a step's spread
+    static constexpr int queue_size = 8192;
+
+    double stop_hz_ = 0;
+    uint32_t rate_ = 0;
+    int width_ = 0;              // W: a step spreads over 2W samples (a whole number of blocks)
+    std::vector<float> table_;   // (phases + 1) rows of 2W: the step's shape
+    float span_[span_size] = {}; // what the steps add to samples next_, next_ + 1, ...
+    uint64_t next_ = 0;          // the first sample not yet rendered
+
+    // Where each step holds on its own (after its spread).
+    struct Settle {
+        uint64_t sample;
+        int32_t delta;
+    };
+    Settle queue_[queue_size];
+    int queue_first_ = 0, queue_count_ = 0;
+    int32_t level_ = 0;   // the level of the last step given
+    int32_t settled_ = 0; // the level held before the spreads under way
+};
+
+} // namespace pc::detail
