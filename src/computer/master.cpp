@@ -9,7 +9,8 @@
 #include "engine/pieces.h"
 #include "engine/render.h"
 
-const double masterdefaults[numfeatures] = {-4.5, 3.4, -3.2, -9.3, -7.9, 0.0, -3.4, 0.0, 10.0};
+const double masterdefaults[numfeatures] = {-7.32, 3.87,  -3.10, -6.26, -2.24,
+                                            -1.04, -0.56, 0.83,  14.33};
 double masterweights[numfeatures];
 
 namespace {
