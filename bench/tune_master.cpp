@@ -1,7 +1,8 @@
 // The search that tuned Master's weights (masterdefaults in
-// src/computer/master.cpp): a cross-entropy search over the weights, each
-// candidate judged on the same seeded headless games. Deterministic: the
-// same arguments print the same weights.
+// src/computer/master.cpp, from `bench_tune_master 10 12 6`): a
+// cross-entropy search over the weights, each candidate judged on the same
+// seeded headless games. Deterministic: the same arguments print the same
+// weights.
 //
 //   bench_tune_master [generations [candidates [seeds]]]
 //
@@ -25,6 +26,10 @@
 namespace {
 
 constexpr uint32_t cap = 60000; // frames of an alone round counted
+
+// Where the search starts: magnitudes known from the classic game for the
+// first features, nothing for rows with holes and height, 10 for a special.
+constexpr double start[numfeatures] = {-4.5, 3.4, -3.2, -9.3, -7.9, 0, -3.4, 0, 10};
 
 double fitness(const std::vector<double> &w, int seeds) {
     constexpr uint32_t first = 1001;
@@ -62,7 +67,7 @@ int main(int argc, char **argv) {
     const int elite = std::max(2, candidates / 4);
 
     std::mt19937 rng(30);
-    std::vector<double> mean(masterdefaults, masterdefaults + numfeatures), spread(numfeatures);
+    std::vector<double> mean(start, start + numfeatures), spread(numfeatures);
     for (int i = 0; i < numfeatures; i++) spread[i] = std::max(1.0, std::fabs(mean[i]) / 2);
 
     std::printf("start: fitness %.2f\n", fitness(mean, seeds));

@@ -9,7 +9,8 @@
 #include "engine/pieces.h"
 #include "engine/render.h"
 
-const double masterdefaults[numfeatures] = {-4.5, 3.4, -3.2, -9.3, -7.9, 0.0, -3.4, 0.0, 10.0};
+const double masterdefaults[numfeatures] = {-7.32, 3.87,  -3.10, -6.26, -2.24,
+                                            -1.04, -0.56, 0.83,  14.33};
 double masterweights[numfeatures];
 
 namespace {
@@ -21,7 +22,7 @@ constexpr double impossible = -1e30;
 
 // What a special does for the player who fires it: harms the victim,
 // helps the player itself, swaps the two pits, or nothing that counts.
-enum Use : char { harms = 'h', helps = 's', swaps = 'x', none = '-' };
+enum Use { harms, helps, swaps, none };
 constexpr Use specialuse[22] = {harms, helps, harms, harms, harms, harms, swaps, harms,
                                 harms, harms, harms, harms, none,  helps, harms, harms,
                                 helps, harms, harms, harms, harms, harms};
@@ -71,9 +72,10 @@ struct PLAN {
     int special; // the special block it fires, 0 for none
 };
 
-// Sets the piece at (x, y) on a copy of the pit, clears full rows and
-// scores what is left.
-PLAN judge(const PLAYER *p, const PIECE *piece, int x, int y, const OPPONENTS &o) {
+// The plan that brings the piece to (x, y): the piece set on a copy of the
+// pit, full rows cleared and what is left scored.
+PLAN judge(const PLAYER *p, int rotations, int tx, const PIECE *piece, int x, int y,
+           const OPPONENTS &o) {
     uint8_t g[250];
     const int n = cellcount();
     std::memcpy(g, p->spot, static_cast<size_t>(n));
@@ -98,7 +100,7 @@ PLAN judge(const PLAYER *p, const PIECE *piece, int x, int y, const OPPONENTS &o
     double score = 0;
     for (int i = 0; i < feat_special; i++) score += masterweights[i] * f[i];
     const int special = rows ? x_special : 0;
-    return {0, 0, score + specialworth(special, g, o), special};
+    return {rotations, tx, score + specialworth(special, g, o), special};
 }
 
 // Plans the active piece's course from where it is now.
@@ -111,11 +113,8 @@ void plan(PLAYER *p) {
             PIECE piece = p->active;
             int x, y;
             if (!reachplacement(p, r, tx, &piece, &x, &y)) continue;
-            PLAN c = judge(p, &piece, x, y, o);
-            if (c.score <= best.score) continue;
-            best = c;
-            best.rotations = r;
-            best.tx = tx;
+            const PLAN c = judge(p, r, tx, &piece, x, y, o);
+            if (c.score > best.score) best = c;
         }
     }
 

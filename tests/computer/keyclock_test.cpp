@@ -63,31 +63,36 @@ TEST_F(KeyClock, TicksEvery600BySpeedFrames) {
 }
 
 TEST_F(KeyClock, AfflictedComputerTakesItsAntidoteAndStillMoves) {
-    auto owner = makecomputer(9, 7);
-    PLAYER *p = seat(owner);
-    drawrows(p->spot, {"..XXXXXXXX", "..XXXXXXXX"}); // the O belongs at the far left
-    p->afflicted = afflict_freezedried;
-    p->antedotes = 2;
-    p->computer_accuracy = 400;
+    for (int level : {9, 10}) { // level 9 and Master
+        SCOPED_TRACE(level);
+        SetUp();
+        auto owner = makecomputer(level, 7);
+        PLAYER *p = seat(owner);
+        drawrows(p->spot, {"..XXXXXXXX", "..XXXXXXXX"}); // the O belongs at the far left
+        p->afflicted = afflict_freezedried;
+        p->antedotes = 2;
+        p->computer_accuracy = 400;
 
-    gamesegment(); // deals the piece
-    int frame = 1;
-    int px = 0;
-    do {
-        px = p->px;
+        gamesegment(); // deals the piece
+        int frame = 1;
+        int px = 0;
+        do {
+            px = p->px;
+            gamesegment();
+            frame++;
+        } while (p->px == px && frame < 20);
+        ASSERT_EQ(frame, 5) << "first key tick of a period of 6, counted from -1";
+        EXPECT_EQ(p->px, px - 1) << "the move press is served first";
+        EXPECT_EQ(charbuffer[p->pkey[act_antedote]], 1) << "the antidote press waits one frame";
+        EXPECT_EQ(p->antedotes, 2);
+
         gamesegment();
-        frame++;
-    } while (p->px == px && frame < 20);
-    ASSERT_EQ(frame, 5) << "first key tick of a period of 6, counted from -1";
-    EXPECT_EQ(p->px, px - 1) << "the move press is served first";
-    EXPECT_EQ(charbuffer[p->pkey[act_antedote]], 1) << "the antidote press waits one frame";
-    EXPECT_EQ(p->antedotes, 2);
-
-    gamesegment();
-    EXPECT_EQ(p->antedotes, 1);
-    EXPECT_EQ(p->afflicted, 0u);
-    EXPECT_EQ(p->computer_accuracy, 1000);
-    EXPECT_EQ(charbuffer[p->pkey[act_antedote]], 0);
+        EXPECT_EQ(p->antedotes, 1);
+        EXPECT_EQ(p->afflicted, 0u);
+        EXPECT_EQ(p->computer_accuracy, 1000);
+        EXPECT_EQ(charbuffer[p->pkey[act_antedote]], 0);
+        resetgamesegment();
+    }
 }
 
 TEST_F(KeyClock, ComputerPlaysItsPlanAndDrops) {

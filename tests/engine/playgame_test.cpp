@@ -77,7 +77,8 @@ TEST_F(RoundDriver, ComputerPlayersGetFasterSpecials) {
     const Case cases[] = {{control_human, 9, 1200, 200},
                           {control_computer, 0, 2280, 380},
                           {control_computer, 5, 1080, 180},
-                          {control_computer, 9, 120, 20}};
+                          {control_computer, 9, 120, 20},
+                          {control_computer, 10, 120, 20}}; // Master: as level 9
     for (const Case &c : cases) {
         PLAYER *p = addplayer(1, c.type);
         p->computer_smarts = c.smarts;
