@@ -79,6 +79,7 @@ void StepFilter::step(uint64_t tick, int32_t level) {
     const float *b = a + 2 * width_;
     const auto d = static_cast<float>(delta);
     float *to = span_ + (at - next_);
+    live_ = std::max(live_, static_cast<int>(at - next_) + 2 * width_);
     for (int j = 0; j < 2 * width_; j += lanes) { // four taps at once
         Lanes va, vb, vt;
         std::memcpy(&va, a + j, sizeof va);
@@ -109,14 +110,16 @@ void StepFilter::render(int32_t *out, int count, uint64_t first) {
 }
 
 void StepFilter::advance(uint64_t samples) {
-    const int n = static_cast<int>(std::min<uint64_t>(samples, span_size));
-    std::copy(span_ + n, span_ + span_size, span_);
-    std::fill(span_ + span_size - n, span_ + span_size, 0.0f);
+    const int n = static_cast<int>(std::min<uint64_t>(samples, live_));
+    std::copy(span_ + n, span_ + live_, span_);
+    std::fill(span_ + live_ - n, span_ + live_, 0.0f);
+    live_ -= n;
     next_ += samples;
 }
 
 void StepFilter::reset(int32_t level) {
     std::fill(std::begin(span_), std::end(span_), 0.0f);
+    live_ = 0;
     queue_first_ = queue_count_ = 0;
     level_ = settled_ = level;
     next_ = 0;

@@ -41,6 +41,7 @@ class StepFilter {
     std::vector<float> table_;   // (phases + 1) rows of 2W: the step's shape
     float span_[span_size] = {}; // what the steps add to samples next_, next_ + 1, ...
     uint64_t next_ = 0;          // the first sample not yet rendered
+    int live_ = 0;               // span_ from here on is all 0
 
     // Where each step holds on its own (after its spread).
     struct Settle {
