@@ -15,6 +15,7 @@ uint64_t time = 0;
 uint64_t attention = 0;
 int nesting = 0;
 uint64_t running_event = no_event;
+uint64_t running_since = 0;
 
 } // namespace detail
 
@@ -164,6 +165,7 @@ void service() {
         if (e.when > time) time = e.when;
         update_attention();
         running_event = e.when;
+        running_since = time;
         e.run();
     }
     running_event = no_event;

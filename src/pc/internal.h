@@ -19,16 +19,18 @@ extern uint64_t attention;
 void service();
 void reset_clock();
 
-// The due time of the event the clock is running, and of the interrupts
-// it raised, until the next event; no_event outside. A device that works
-// lazily catches up no further than the events that have run: up to
-// settled(), the last tick whose events have all run (ties at the running
-// event's tick count as not yet run, as a device's own next event,
-// scheduled last, would come after the others).
+// The due time of the event the clock is running (no_event outside), and
+// virtual time when it started: until the program yields, only the events
+// before it have run. A device that works lazily catches up no further
+// than the events that have run: up to settled(), the last tick whose
+// events have all run (ties at the running event's tick count as not yet
+// run, as a device's own next event, scheduled last, would come after the
+// others).
 constexpr uint64_t no_event = UINT64_MAX;
 extern uint64_t running_event;
+extern uint64_t running_since;
 inline uint64_t settled() {
-    return running_event == no_event ? time : running_event - 1;
+    return running_event != no_event && time == running_since ? running_event - 1 : time;
 }
 
 // Depth of service calls and interrupt routines under way: real-time
@@ -56,7 +58,6 @@ void reset_cpu();
 // A yield point costing `ticks` of virtual time.
 inline void yield(uint32_t ticks) {
     time += ticks;
-    running_event = no_event; // the program ran on: all that fell due is seen
     if (time >= attention) service();
     if (intr && if_flag) deliver();
 }
