@@ -191,13 +191,7 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::write(const void *data, std::size_t size) {
-    const char *bytes = static_cast<const char *>(data);
-    for (std::size_t done = 0; ok_ && done < size;) {
-        const ssize_t n = ::write(fd_, bytes + done, size - done);
-        ok_ = n > 0;
-        if (ok_) done += static_cast<std::size_t>(n);
-    }
-    return ok_;
+    return write_at(size_, data, size);
 }
 
 bool FileReplacement::write_at(std::size_t offset, const void *data, std::size_t size) {
@@ -207,6 +201,7 @@ bool FileReplacement::write_at(std::size_t offset, const void *data, std::size_t
         ok_ = n > 0;
         if (ok_) done += static_cast<std::size_t>(n);
     }
+    size_ = std::max(size_, offset + size);
     return ok_;
 }
 

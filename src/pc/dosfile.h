@@ -68,6 +68,7 @@ class FileReplacement {
   private:
     std::string target_, folder_, temp_;
     int fd_ = -1;
+    std::size_t size_ = 0; // the end of what was written
     bool ok_ = false;
 };
 

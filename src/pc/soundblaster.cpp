@@ -160,14 +160,11 @@ void render_held(int32_t *out, int count, uint64_t first) {
 // The steps through the output filter, which ends at the card's Nyquist
 // frequency.
 void render_filtered(int32_t *out, int count, uint64_t first) {
-    const double nyquist = 500000.0 / (256 - time_constant);
-    if (filter.rate() != audio_rate() || history_dropped) {
-        filter.design(nyquist, audio_rate());
+    if (history_dropped) {
         filter.reset(out_level(history_level));
         history_dropped = false;
-    } else if (filter.stop_hz() != nyquist) {
-        filter.design(nyquist, audio_rate());
     }
+    filter.design(500000.0 / (256 - time_constant), audio_rate());
     const uint64_t last = SampleClock(first + count - 1).tick;
     while (history_count && history[history_first].time <= last) {
         filter.step(history[history_first].time, out_level(history[history_first].level));

@@ -30,6 +30,8 @@ double bessel0(double x) {
 } // namespace
 
 void StepFilter::design(double stop_hz, uint32_t rate) {
+    if (stop_hz == stop_hz_ && rate == rate_) return;
+    if (rate != rate_) reset(level_);
     stop_hz_ = stop_hz;
     rate_ = rate;
     const double stop = std::min(stop_hz, rate / 2.0) / rate; // cycles a sample
@@ -88,25 +90,23 @@ void StepFilter::step(uint64_t tick, int32_t level) {
         vt += d * (va + between * (vb - va));
         std::memcpy(to + j, &vt, sizeof vt);
     }
-    if (queue_count_ == queue_size) { // never with the audio out's chunks; keeps the level right
-        settled_ += queue_[queue_first_].delta;
-        queue_first_ = (queue_first_ + 1) % queue_size;
-        --queue_count_;
-    }
+    if (queue_count_ == queue_size) settle_oldest(); // never with the audio out's chunks
     queue_[(queue_first_ + queue_count_++) % queue_size] = {at + 2 * width_, delta};
 }
 
 void StepFilter::render(int32_t *out, int count, uint64_t first) {
     if (first > next_) advance(first - next_); // samples nobody took
     for (int i = 0; i < count; ++i) {
-        while (queue_count_ && queue_[queue_first_].sample <= first + i) {
-            settled_ += queue_[queue_first_].delta;
-            queue_first_ = (queue_first_ + 1) % queue_size;
-            --queue_count_;
-        }
+        while (queue_count_ && queue_[queue_first_].sample <= first + i) settle_oldest();
         out[i] += settled_ + static_cast<int32_t>(std::lrint(span_[i]));
     }
     advance(static_cast<uint64_t>(count));
+}
+
+void StepFilter::settle_oldest() {
+    settled_ += queue_[queue_first_].delta;
+    queue_first_ = (queue_first_ + 1) % queue_size;
+    --queue_count_;
 }
 
 void StepFilter::advance(uint64_t samples) {

@@ -14,10 +14,9 @@ namespace pc::detail {
 class StepFilter {
   public:
     // For steps whose spectrum should end at stop_hz, at `rate` samples a
-    // second (takes effect for the steps that follow).
+    // second: takes effect for the steps that follow; a new rate numbers the
+    // samples anew, so the spreads under way are dropped and the level holds.
     void design(double stop_hz, uint32_t rate);
-    double stop_hz() const { return stop_hz_; }
-    uint32_t rate() const { return rate_; }
 
     // The level becomes `level` at virtual time `tick`; steps come in time
     // order, and none before a sample already rendered.
@@ -29,6 +28,7 @@ class StepFilter {
 
   private:
     void advance(uint64_t samples); // next_ moves on; the span with it
+    void settle_oldest();           // the oldest step's spread is over
 
     static constexpr int phases = 64;
     static constexpr int block = 8;        // the spread's taps come in blocks of this many

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "host/common/feeder.h"
 #include "host/headless/wav.h"

@@ -11,10 +11,9 @@ constexpr uint16_t channels = 1, bits = 16, block = channels * bits / 8;
 constexpr std::size_t header_bytes = 44;
 constexpr std::size_t buffer_bytes = 1 << 16;
 
-std::vector<uint8_t> header(uint32_t samples, uint32_t rate) {
+// The header of a file of `samples` samples, into at[0 .. header_bytes).
+void header(uint8_t *at, uint32_t samples, uint32_t rate) {
     const uint32_t data_bytes = samples * block;
-    std::vector<uint8_t> out(header_bytes);
-    uint8_t *at = out.data();
     auto put = [&at](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) *at++ = static_cast<uint8_t>(v >> (8 * i));
     };
@@ -35,7 +34,6 @@ std::vector<uint8_t> header(uint32_t samples, uint32_t rate) {
     put(bits, 2);
     tag("data");
     put(data_bytes, 4);
-    return out;
 }
 
 } // namespace
@@ -43,9 +41,8 @@ std::vector<uint8_t> header(uint32_t samples, uint32_t rate) {
 WavWriter::WavWriter(const std::string &name, uint32_t rate, std::size_t max_samples)
     : file_(name), rate_(rate), max_samples_(std::min(max_samples, wav_max_samples)),
       buffer_(buffer_bytes) {
-    const std::vector<uint8_t> head = header(0, rate); // completed at finish()
-    std::copy(head.begin(), head.end(), buffer_.begin());
-    used_ = head.size();
+    header(buffer_.data(), 0, rate); // completed at finish()
+    used_ = header_bytes;
 }
 
 void WavWriter::write(const int16_t *samples, std::size_t count) {
@@ -80,8 +77,9 @@ bool WavWriter::flush() {
 }
 
 bool WavWriter::finish() {
-    const std::vector<uint8_t> head = header(static_cast<uint32_t>(kept_), rate_);
-    return flush() && file_.write_at(0, head.data(), head.size()) && file_.commit();
+    uint8_t head[header_bytes];
+    header(head, static_cast<uint32_t>(kept_), rate_);
+    return flush() && file_.write_at(0, head, header_bytes) && file_.commit();
 }
 
 } // namespace headless

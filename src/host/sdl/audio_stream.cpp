@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pc/audio.h"
+
 namespace sdl {
 namespace {
 
-constexpr double rate = 44100;
-constexpr double smoothing = 0.05 * rate; // the fill is averaged over 50 ms
+constexpr double rate = pc::default_audio_rate; // the window's
+constexpr double smoothing = 0.05 * rate;       // the fill is averaged over 50 ms
 // Step correction per share of the target off it, and per share-second of
 // error summed: a proportional-integral control that leaves no lasting
 // offset from the target. A stall of the program shows as a slight dip in
