@@ -19,9 +19,6 @@ namespace common {
 extern const char *const game_files[3];
 bool is_game_file(std::string_view name);
 
-// The latest end a start holds, in virtual milliseconds.
-constexpr double max_end_ms = 1e12;
-
 struct GameStart {
     uint32_t seed = 0;               // the calendar clock's start, the game's seed
     std::optional<std::string> card; // --sound-card's name of the model; none: the command line's

@@ -90,7 +90,7 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
     if (word("# end ")) {
         double ms = 0;
         auto [end, err] = std::from_chars(line.data(), line.data() + line.size(), ms);
-        if (err != std::errc{} || end != line.data() + line.size() || !(ms >= 0 && ms < max_end_ms))
+        if (err != std::errc{} || end != line.data() + line.size() || !(ms >= 0 && ms < 1e12))
             return bad;
         r.end_ms = whole_microseconds(ms);
         return {};

@@ -226,7 +226,7 @@ class Reader {
         if (m.machine == 0) return fail("machine 0");
         if (keyboard > 1) return fail("keyboard " + std::to_string(keyboard));
         g.keyboard = static_cast<pc::KeyRepeat>(keyboard);
-        if (end_ms && *end_ms >= common::max_end_ms) return fail("end " + std::to_string(*end_ms));
+        if (end_ms && *end_ms > max_end_ms) return fail("end " + std::to_string(*end_ms));
         if (end_ms) g.end_ms = static_cast<double>(*end_ms);
         std::size_t n = 0;
         if (!count<uint8_t>(n, max_files, 2 + 4, "files")) return false;

@@ -30,6 +30,7 @@ constexpr std::size_t max_file_bytes = 1 << 20; // a tune is at most the far hea
 constexpr std::size_t max_events = 4096;        // key events in one Input or Frame
 constexpr std::size_t max_event_bytes = 64;     // bytes of one key event
 constexpr std::size_t max_message_bytes = 20 << 20;
+constexpr uint64_t max_end_ms = uint64_t{1} << 53; // a start's end, held exactly
 
 // Bytes the keyboards send at a virtual millisecond since the game's start.
 using KeyEvent = common::KeyEvent;
