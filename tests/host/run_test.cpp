@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/common/failure.h"
 #include "host/common/script.h"
 #include "host/headless/run.h"
 #include "kit/pcx.h"
@@ -250,22 +251,31 @@ TEST(Run, SeedStartsTheCalendar) {
     EXPECT_EQ(seen_time, pc::calendar_start);
 }
 
+// The script's failure ends the run with code 2, before anything runs.
+int refused_code(const common::Options &o) {
+    try {
+        return headless::run(o, draw_and_return);
+    } catch (const common::Failure &f) {
+        return f.code;
+    }
+}
+
 TEST(Run, UnreadableOrBadScriptIsRefused) {
     common::Options o;
     o.script = testing::TempDir() + "no-such-script.txt";
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = testing::TempDir(); // a folder
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = write_temp("bad.txt", "100 tap nosuchkey\n");
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = testing::TempDir(); // a folder
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = "/dev/zero"; // endless
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = write_temp("long.txt", std::string(common::max_script_bytes + 1, '\n'));
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = write_temp("longest.txt", std::string(common::max_script_bytes, '\n'));
-    EXPECT_EQ(headless::run(o, draw_and_return), 0);
+    EXPECT_EQ(refused_code(o), 0);
 }
 
 TEST(Run, ScreenshotIsThePictureWithItsPalette) {
