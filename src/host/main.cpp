@@ -69,8 +69,6 @@ int play_replay(const common::Options &o, const common::Folders &folders) {
 }
 
 #ifdef TUMBLOX_HAVE_SDL
-common::GameReplays *window_games = nullptr;
-
 std::time_t wall_clock() {
     return std::time(nullptr);
 }
@@ -79,13 +77,11 @@ std::time_t wall_clock() {
 int play_in_window(const common::Options &o, const std::string &home) {
     const common::GameStart start = common::start_of(o, time_of_day(), pc::KeyRepeat::Game);
     common::GameReplays games({start, {}}, home, wall_clock);
-    window_games = &games;
-    gamestarts = [] { window_games->game_started(); };
-    gameends = [] { window_games->game_ended(); };
+    gamestarts = [&games] { games.game_started(); };
+    gameends = [&games] { games.game_ended(); };
     const int code = sdl::run({o.fullscreen, o.scale, start.keyboard}, start, o.sound_card,
                               gamemain, gameshutdown, &games);
     gamestarts = gameends = nullptr;
-    window_games = nullptr;
     return code;
 }
 #endif
