@@ -72,7 +72,9 @@ void stop() {
 // the ring and it runs dry).
 template <typename During> uint64_t run_game(int seconds, During during) {
     sdl::VideoSystem video;
-    common::power_on({pc::SoundCard{}, std::nullopt, 1});
+    common::GameStart power;
+    power.seed = 1;
+    common::power_on(power, pc::SoundCard{});
     sdl::Host host(sdl::WindowOptions{});
     Clock::time_point start = Clock::now();
     keys_fed = 0;

@@ -5,16 +5,26 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/common/failure.h"
 #include "host/common/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    const common::Replay r = common::parse_replay(text);
-    if (!r.script.error.empty()) return 0;
+    common::Replay r;
+    try {
+        r = common::parse_replay(text);
+    } catch (const common::Failure &f) {
+        if (f.code != 2 || std::string(f.what()).empty()) std::abort();
+        return 0;
+    }
     const std::string again = common::format_replay(r);
-    const common::Replay back = common::parse_replay(again);
-    if (!back.script.error.empty() || back.seed != r.seed || back.end_ms != r.end_ms ||
-        back.files != r.files || back.blaster != r.blaster || common::format_replay(back) != again)
+    common::Replay back;
+    try {
+        back = common::parse_replay(again);
+    } catch (const common::Failure &) {
+        std::abort();
+    }
+    if (static_cast<const common::GameStart &>(back) != r || common::format_replay(back) != again)
         std::abort();
     return 0;
 }

@@ -13,9 +13,9 @@
 #include "frontend/hiscore.h"
 #include "gamefolder.h"
 #include "host/common/game_replays.h"
+#include "host/common/game_start.h"
 #include "host/common/key_pump.h"
 #include "host/common/power_on.h"
-#include "host/common/read_file.h"
 #include "host/headless/run.h"
 #include "pc/dosfile.h"
 #include "pc/machine.h"
@@ -95,19 +95,19 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
     // makes one (a draw of the generator) that its replays must make too.
     fresh_program();
     clock_now = 1765800000;
-    common::GameReplays kept(common::start_replay({pc::SoundCard{}, std::nullopt, 77}, false, false,
-                                                  pc::KeyRepeat::Game),
-                             "home", hour_later);
+    common::Options live;
+    live.seed = 77;
+    live.max_seconds = 38;
+    live.keyboard = pc::KeyRepeat::Game;
+    live.blaster.reset();
+    common::GameReplays kept({common::start_of(live, 0, pc::KeyRepeat::Pc), {}}, "home",
+                             hour_later);
     games = &kept;
     gamestarts = [] { games->game_started(); };
     gameends = [] {
         note_end();
         games->game_ended();
     };
-    common::Options live;
-    live.seed = 77;
-    live.max_seconds = 38;
-    live.keyboard = pc::KeyRepeat::Game;
     testing::internal::CaptureStdout();
     EXPECT_EQ(headless::run(live, typed_game, gameshutdown), 0);
     testing::internal::GetCapturedStdout();
@@ -122,11 +122,7 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
     ASSERT_EQ(names.size(), 3u);
     for (std::size_t game = 0; game < names.size(); ++game) {
         SCOPED_TRACE(names[game]);
-        std::string text;
-        ASSERT_EQ(common::read_file("home/replays/" + names[game], common::max_replay_bytes, text),
-                  "");
-        common::Replay replay = common::parse_replay(text);
-        ASSERT_EQ(replay.script.error, "");
+        common::Replay replay = common::read_replay("home/replays/" + names[game]);
         ASSERT_TRUE(replay.end_ms);
         // Played back over its own files, the replay goes through the
         // games before its own, alike, and stops with its game's end.
@@ -135,12 +131,10 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
         fresh_program();
         gamestarts = nullptr;
         gameends = note_end;
-        common::Options back;
-        back.seed = replay.seed;
-        back.keyboard = replay.keyboard;
-        back.max_seconds = *replay.end_ms / 1000;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(headless::run(back, std::move(replay.script), gamemain, gameshutdown), 0);
+        EXPECT_EQ(headless::run(common::Options{}, replay, std::move(replay.script), gamemain,
+                                gameshutdown),
+                  0);
         testing::internal::GetCapturedStdout();
         pc::set_dosfolders({""});
         fs::remove_all(layer);
@@ -150,8 +144,8 @@ TEST(GameReplays, EachGameItsOwnReplayFromPowerOnToItsEnd) {
             EXPECT_TRUE(ends[i].screen == played[i].screen) << "game " << i + 1;
         }
         if (game < 2) {
-            EXPECT_GE(common::stop_tick(back.max_seconds.value()), played[game].tick);
-            EXPECT_LE(common::stop_tick(back.max_seconds.value()), played[game].tick + 1);
+            EXPECT_GE(common::stop_tick(*replay.end_ms / 1000), played[game].tick);
+            EXPECT_LE(common::stop_tick(*replay.end_ms / 1000), played[game].tick + 1);
         }
     }
     gamestarts = gameends = nullptr;

@@ -8,18 +8,18 @@
 #include "engine/records.h"
 #include "frontend/match.h"
 #include "gamefolder.h"
+#include "host/command_line.h"
 #include "host/headless/run.h"
 
 namespace {
 
-common::Parsed parse(std::vector<const char *> args) {
+Parsed parse(std::vector<const char *> args) {
     args.insert(args.begin(), "tumblox");
-    return common::parse_command_line(static_cast<int>(args.size()), args.data());
+    return parse_args(static_cast<int>(args.size()), args.data());
 }
 
 TEST(MatchCommand, Options) {
-    common::Parsed p =
-        parse({"--headless", "--match", "C9,C5,H,C0", "--rounds", "5", "--seed", "7"});
+    Parsed p = parse({"--headless", "--match", "C9,C5,H,C0", "--rounds", "5", "--seed", "7"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.match, "C9,C5,H,C0");
     EXPECT_EQ(p.options.rounds, 5);
@@ -36,7 +36,7 @@ TEST(MatchCommand, PlaysAndPrintsTheMatch) {
     resetrecords();
     resetgamesegment();
     GameFolder folder("tumblox_match_command");
-    common::Parsed p = parse({"--headless", "--match", "C7,-,C3", "--rounds", "2", "--seed", "3"});
+    Parsed p = parse({"--headless", "--match", "C7,-,C3", "--rounds", "2", "--seed", "3"});
     ASSERT_EQ(p.error, "");
     char err[100];
     ASSERT_EQ(setcommandmatch(p.options.match.c_str(), p.options.rounds, 3, err, sizeof err), 1);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/failure.h"
+#include "host/common/game_start.h"
 #include "host/common/key_pump.h"
 #include "host/common/replay.h"
 #include "host/common/sound_setup.h"
@@ -87,6 +89,17 @@ TEST(KeyTape, ScriptLinesTypeTheSameBytes) {
     }
 }
 
+// Why parse_replay refuses `text`; empty when it takes it.
+std::string refusal(const std::string &text) {
+    try {
+        common::parse_replay(text);
+    } catch (const common::Failure &f) {
+        EXPECT_EQ(f.code, 2);
+        return f.what();
+    }
+    return "";
+}
+
 common::Replay sample() {
     common::Replay r;
     r.seed = 4000000000u;
@@ -109,7 +122,6 @@ TEST(Replay, HeaderAndKeysComeBack) {
     EXPECT_NE(text.find("# hex hiscores.dat\n# : 0001ff"), std::string::npos);
     EXPECT_NE(text.find("\n# end 93421.123\n"), std::string::npos);
     common::Replay back = common::parse_replay(text);
-    ASSERT_EQ(back.script.error, "");
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.end_ms, r.end_ms);
     EXPECT_EQ(back.blaster, r.blaster);
@@ -134,7 +146,6 @@ TEST(Replay, TheEndIsKeptToTheMicrosecond) {
     };
     for (const auto &[given, written] : cases) {
         common::Replay r = common::parse_replay(std::string("# Tumblox replay\n# end ") + given);
-        ASSERT_EQ(r.script.error, "") << given;
         const std::string text = common::format_replay(r);
         EXPECT_NE(text.find(std::string("\n# end ") + written + "\n"), std::string::npos) << text;
         EXPECT_EQ(common::parse_replay(text).end_ms, r.end_ms) << given;
@@ -148,7 +159,6 @@ TEST(Replay, WindowsLineEndsAreTaken) {
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? "\r\n" : std::string(1, c);
     const common::Replay back = common::parse_replay(crlf);
-    ASSERT_EQ(back.script.error, "");
     EXPECT_EQ(back.files, sample().files);
     EXPECT_EQ(common::format_replay(back), text);
 }
@@ -170,7 +180,7 @@ TEST(Replay, BadFilesAreRefused) {
         good + "300 tap NoSuchKey\n",
     };
     for (const std::string &text : bad)
-        EXPECT_NE(common::parse_replay(text).script.error, "") << text.substr(text.size() - 30);
+        EXPECT_NE(refusal(text), "") << text.substr(text.size() - 30);
 }
 
 // Two blocks of one file are not joined into one.
@@ -178,8 +188,7 @@ TEST(Replay, AFileGivenTwiceIsRefused) {
     const std::string good = common::format_replay(sample());
     const std::string lines = std::to_string(std::count(good.begin(), good.end(), '\n') + 1);
     for (const char *again : {"# file players.cfg\n# | NAME Me\n", "# hex players.cfg\n# : 00\n"})
-        EXPECT_EQ(common::parse_replay(good + again).script.error,
-                  "line " + lines + ": players.cfg given twice");
+        EXPECT_EQ(refusal(good + again), "line " + lines + ": players.cfg given twice");
 }
 
 class ReplayFiles : public ::testing::Test {
@@ -250,9 +259,12 @@ TEST_F(ReplayFiles, TheHeaderIsWhatTheGameWouldRead) {
     fs::create_directory(root / "data");
     std::ofstream(root / "data/players.cfg") << "PLAYER 0\n";
     pc::set_dosfolders({(root / "home").string(), (root / "data").string()});
-    const common::Replay r =
-        common::start_replay({common::sound_card_named("sb2").value(), std::nullopt, 77}, true,
-                             false, pc::KeyRepeat::Game);
+    common::Options o;
+    o.sound_card = common::sound_card_named("sb2").value();
+    o.blaster.reset();
+    o.seed = 77;
+    o.nosound = true;
+    const common::GameStart r = common::start_of(o, 0, pc::KeyRepeat::Game);
     pc::set_dosfolders({""});
     EXPECT_EQ(r.seed, 77u);
     EXPECT_FALSE(r.blaster);

@@ -16,6 +16,7 @@
 #include "engine/playgame.h"
 #include "frontend/config.h"
 #include "gamefolder.h"
+#include "host/command_line.h"
 #include "host/headless/run.h"
 #include "sfx/sfx.h"
 
@@ -56,7 +57,7 @@ std::vector<int> play(std::vector<const char *> args) {
     resetwav();
     args.insert(args.begin(), "tumblox");
     args.insert(args.end(), {"--wav", "round.wav"});
-    common::Parsed p = common::parse_command_line(static_cast<int>(args.size()), args.data());
+    Parsed p = parse_args(static_cast<int>(args.size()), args.data());
     EXPECT_EQ(p.error, "");
     setcommandsound(p.options.nosound, p.options.nomusic);
     testing::internal::CaptureStdout();

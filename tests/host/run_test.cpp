@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
+#include "host/common/failure.h"
 #include "host/common/script.h"
 #include "host/headless/run.h"
 #include "kit/pcx.h"
@@ -59,9 +61,14 @@ void read_calendar() {
 
 common::Options parse(std::vector<const char *> args) {
     args.insert(args.begin(), "tumblox");
-    common::Parsed p = common::parse_command_line(static_cast<int>(args.size()), args.data());
+    Parsed p = parse_args(static_cast<int>(args.size()), args.data());
     EXPECT_EQ(p.error, "");
     return p.options;
+}
+
+std::string refusal(std::vector<const char *> args) {
+    args.insert(args.begin(), "tumblox");
+    return parse_args(static_cast<int>(args.size()), args.data()).error;
 }
 
 TEST(CommandLine, OptionsAndErrors) {
@@ -86,15 +93,15 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(o.replay, "r.tbx");
     EXPECT_EQ(o.record, "k.tbx");
     // Network play: the host's port may be left out, --as comes again.
-    EXPECT_EQ(parse({"--host"}).host_port, 7777);
-    EXPECT_EQ(parse({"--host", "--headless"}).host_port, 7777);
+    EXPECT_EQ(parse({"--host", "--expect", "1"}).host_port, 7777);
+    EXPECT_EQ(parse({"--host", "--headless", "--expect", "1"}).host_port, 7777);
     o = parse({"--host", "9000", "--expect", "2", "--delay", "40", "--net-sim", "loss=5"});
     EXPECT_EQ(o.host_port, 9000);
     EXPECT_EQ(o.expect, 2u);
     EXPECT_EQ(o.delay, 40u);
-    EXPECT_EQ(o.net_sim, "loss=5");
+    EXPECT_EQ(o.net_sim, (common::NetSim{0, 0, 5}));
     o = parse({"--join", "pc2:7000", "--as", "Ann", "--as", "Bob"});
-    EXPECT_EQ(o.join, "pc2:7000");
+    EXPECT_EQ(o.join, (common::NetAddress{"pc2", 7000}));
     EXPECT_EQ(o.as, (std::vector<std::string>{"Ann", "Bob"}));
 
     const std::vector<std::vector<const char *>> bad = {
@@ -130,12 +137,74 @@ TEST(CommandLine, OptionsAndErrors) {
                                "--rounds", "--scale", "--sound-card", "--wav", "--keyboard",
                                "--tune", "--rate", "--data", "--home", "--replay", "--record"}) {
         const char *args[] = {"tumblox", option, ""};
-        EXPECT_EQ(common::parse_command_line(3, args).error,
-                  std::string(option) + " needs a value");
+        EXPECT_EQ(parse_args(3, args).error, std::string(option) + " needs a value");
     }
     for (const auto &args : bad)
-        EXPECT_NE(common::parse_command_line(static_cast<int>(args.size()), args.data()).error, "")
-            << args[1];
+        EXPECT_NE(parse_args(static_cast<int>(args.size()), args.data()).error, "") << args[1];
+}
+
+// Where a network game is: a host and a port (the default when left out).
+TEST(CommandLine, NetworkAddresses) {
+    EXPECT_EQ(parse({"--join", "pc2"}).join, (common::NetAddress{"pc2", common::default_net_port}));
+    EXPECT_EQ(parse({"--watch", "[::1]:1"}).watch, (common::NetAddress{"[::1]", 1}));
+    EXPECT_EQ(parse({"--join", "a:b:65535"}).join, (common::NetAddress{"a:b", 65535}));
+    const std::pair<const char *, const char *> bad[] = {
+        {":7000", "--join needs a host name or address"},
+        {"pc2:", "--join needs a port from 1 to 65535 after the colon"},
+        {"pc2:0", "--join needs a port from 1 to 65535 after the colon"},
+        {"pc2:65536", "--join needs a port from 1 to 65535 after the colon"},
+        {"pc2:+1", "--join needs a port from 1 to 65535 after the colon"},
+    };
+    for (const auto &[address, error] : bad) EXPECT_EQ(refusal({"--join", address}), error);
+}
+
+// --net-sim: each setting at most once, whole numbers within bounds.
+TEST(CommandLine, SimulatedNetwork) {
+    struct Case {
+        const char *text;
+        common::NetSim sim;
+    };
+    for (const Case &c :
+         {Case{"delay=80,jitter=20,loss=5", {80, 20, 5}},
+          Case{"loss=90,delay=10000", {10000, 0, 90}}, Case{"jitter=10000", {0, 10000, 0}},
+          Case{"delay=0", {0, 0, 0}}, Case{"loss=007", {0, 0, 7}}})
+        EXPECT_EQ(parse({"--join", "x", "--net-sim", c.text}).net_sim, c.sim) << c.text;
+    struct Bad {
+        const char *text, *named;
+    };
+    for (const Bad &b :
+         {Bad{"delay=1,", "empty"}, Bad{",loss=1", "empty"}, Bad{"delay=1,,loss=1", "empty"},
+          Bad{"speed=3", "speed"}, Bad{"Delay=3", "Delay"}, Bad{"delay", "delay"},
+          Bad{"delay=", "delay="}, Bad{"delay=-1", "delay=-1"}, Bad{"delay=+1", "delay=+1"},
+          Bad{"loss=5%", "loss=5%"}, Bad{"jitter= 1", "jitter= 1"}, Bad{"delay=1.5", "delay=1.5"},
+          Bad{"delay=99999999999", "delay=9999"}, Bad{"delay=10001", "delay=10001"},
+          Bad{"jitter=10001", "jitter=10001"}, Bad{"loss=91", "loss=91"},
+          Bad{"loss=1,loss=2", "given twice"}}) {
+        const std::string error = refusal({"--join", "x", "--net-sim", b.text});
+        EXPECT_TRUE(error.starts_with("--net-sim ")) << b.text << ": " << error;
+        EXPECT_NE(error.find(b.named), std::string::npos) << b.text << ": " << error;
+    }
+}
+
+// A host without a window cannot be told to start: it needs the number of
+// machines it waits for. Without a display every run is headless.
+TEST(CommandLine, AHeadlessHostNeedsExpect) {
+    const char *window_host[] = {"tumblox", "--host"};
+    EXPECT_FALSE(common::parse_command_line(2, window_host, true).headless);
+    EXPECT_TRUE(common::parse_command_line(2, window_host, true).host_port);
+    for (const auto &args : std::vector<std::vector<const char *>>{
+             {"--host"}, {"--host", "--headless"}, {"--host", "--script", "k.txt"}})
+        EXPECT_EQ(refusal(args), "--host runs headless only with --expect N") << args.back();
+    const char *told[] = {"tumblox", "--host", "--max-seconds", "3"};
+    EXPECT_THROW(common::parse_command_line(4, told, true), common::CommandLineError);
+    EXPECT_TRUE(parse({"--host", "--expect", "2"}).headless);
+}
+
+// The help gives the default port the parser takes.
+TEST(CommandLine, TheHelpNamesTheDefaultPort) {
+    EXPECT_NE(common::usage().find("(default " + std::to_string(common::default_net_port) + ")"),
+              std::string::npos);
+    EXPECT_EQ(parse({"--host", "--expect", "1"}).host_port, common::default_net_port);
 }
 
 TEST(Run, ScriptedKeysArriveAtTheirTimes) {
@@ -182,22 +251,31 @@ TEST(Run, SeedStartsTheCalendar) {
     EXPECT_EQ(seen_time, pc::calendar_start);
 }
 
+// The script's failure ends the run with code 2, before anything runs.
+int refused_code(const common::Options &o) {
+    try {
+        return headless::run(o, draw_and_return);
+    } catch (const common::Failure &f) {
+        return f.code;
+    }
+}
+
 TEST(Run, UnreadableOrBadScriptIsRefused) {
     common::Options o;
     o.script = testing::TempDir() + "no-such-script.txt";
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = testing::TempDir(); // a folder
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = write_temp("bad.txt", "100 tap nosuchkey\n");
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = testing::TempDir(); // a folder
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = "/dev/zero"; // endless
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = write_temp("long.txt", std::string(common::max_script_bytes + 1, '\n'));
-    EXPECT_EQ(headless::run(o, draw_and_return), 2);
+    EXPECT_EQ(refused_code(o), 2);
     o.script = write_temp("longest.txt", std::string(common::max_script_bytes, '\n'));
-    EXPECT_EQ(headless::run(o, draw_and_return), 0);
+    EXPECT_EQ(refused_code(o), 0);
 }
 
 TEST(Run, ScreenshotIsThePictureWithItsPalette) {

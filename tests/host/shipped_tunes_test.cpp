@@ -10,6 +10,7 @@
 #include "audio/mod.h"
 #include "audio/s3m.h"
 #include "frontend/tune.h"
+#include "host/command_line.h"
 #include "host/headless/run.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -66,7 +67,7 @@ TEST(ShippedTunes, LoadInLittleMemoryAndLastOneToThreeMinutes) {
         pc::set_heap_limit(pc::default_heap_limit);
 
         const char *args[] = {"tumblox", "--headless", "--tune", t.path.c_str()};
-        common::Parsed p = common::parse_command_line(4, args);
+        Parsed p = parse_args(4, args);
         ASSERT_EQ(p.error, "");
         setcommandtune(p.options.tune.c_str(), tunedefaultrate, false);
         testing::internal::CaptureStdout();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
 #include "host/common/sound_setup.h"
 #include "host/headless/headless.h"
 #include "host/headless/run.h"
@@ -129,13 +130,13 @@ TEST_F(SoundRun, TheOptionsBlasterInPlaceOfTheUsers) {
 
 TEST_F(SoundRun, NoCard) {
     const char *args[] = {"tumblox", "--sound-card", "none"};
-    common::Parsed p = common::parse_command_line(3, args);
+    Parsed p = parse_args(3, args);
     ASSERT_EQ(p.error, "");
     headless::run(p.options, probe_card);
     EXPECT_EQ(seen_blaster, "A220 I5 D1 T6");
     EXPECT_EQ(seen_answer[0], 0xFF);
     const char *bad[] = {"tumblox", "--sound-card", "adlib"};
-    EXPECT_NE(common::parse_command_line(3, bad).error, "");
+    EXPECT_NE(parse_args(3, bad).error, "");
 }
 
 // Half a second of a 1000 Hz speaker tone, then half a second of quiet.

@@ -11,18 +11,19 @@
 #include "audio/modfile.h"
 #include "audio/s3mfile.h"
 #include "frontend/tune.h"
+#include "host/command_line.h"
 #include "host/headless/run.h"
 #include "io/frameclock.h"
 
 namespace {
 
-common::Parsed parse(std::vector<const char *> args) {
+Parsed parse(std::vector<const char *> args) {
     args.insert(args.begin(), "tumblox");
-    return common::parse_command_line(static_cast<int>(args.size()), args.data());
+    return parse_args(static_cast<int>(args.size()), args.data());
 }
 
 TEST(TuneCommand, Options) {
-    common::Parsed p = parse({"--tune", "song.mod", "--rate", "11025"});
+    Parsed p = parse({"--tune", "song.mod", "--rate", "11025"});
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.tune, "song.mod");
     EXPECT_EQ(p.options.rate, 11025);
@@ -51,7 +52,7 @@ Played playtune(const std::string &path, std::vector<const char *> more = {},
                 bool progress = false) {
     std::vector<const char *> args{"--headless", "--tune", path.c_str()};
     args.insert(args.end(), more.begin(), more.end());
-    common::Parsed p = parse(args);
+    Parsed p = parse(args);
     EXPECT_EQ(p.error, "");
     setcommandtune(p.options.tune.c_str(), p.options.rate.value_or(tunedefaultrate), progress);
     resetframeclock();

@@ -23,15 +23,16 @@ std::vector<KeyEvent> events(std::size_t count, std::size_t size) {
 Start full_start() {
     Start s;
     s.machine = 2;
-    s.seed = 0xDEADBEEF;
-    s.card = "sb16";
-    s.blaster = "A220 I5 D1 H5 T6";
-    s.nosound = true;
-    s.keyboard = 1;
-    s.titlekey = 0x1C;
-    s.end_ms = 0x123456789ABull;
+    s.game.seed = 0xDEADBEEF;
+    s.game.card = "sb16";
+    s.game.blaster = "A220 I5 D1 H5 T6";
+    s.game.nosound = true;
+    s.game.keyboard = pc::KeyRepeat::Game;
+    s.game.titlekey = 0x1C;
+    s.game.end_ms = 0x123456789AB;
     s.delay_ms = 120;
-    s.files = {{"TUMBLOX.CFG", "volume=5\n"}, {"tune.mod", std::string("\0\xff\x01", 3)}};
+    s.game.files = {{"players.cfg", "PLAYER 0\n"}, {"tumblox.cfg", "volume=5\n"}};
+    s.tunes = {{"TUMBLOX.CFG", "volume=5\n"}, {"tune.mod", std::string("\0\xff\x01", 3)}};
     s.seats = {{0, {1, 2, 3, 4, 5, 6, 7, 8}}, {3, {0xFFFF, 0, 0, 0, 0, 0, 0, 9}}};
     return s;
 }
@@ -39,16 +40,17 @@ Start full_start() {
 // Every kind, plain and at its limits.
 std::vector<Message> samples() {
     Start most = full_start();
-    most.card = std::string(max_text_bytes, 'c');
-    most.blaster = std::string(max_text_bytes, 'b');
-    most.nomusic = true;
+    most.game.card = std::string(max_text_bytes, 'c');
+    most.game.blaster = std::string(max_text_bytes, 'b');
+    most.game.nomusic = true;
     most.machine = 255;
-    most.titlekey = 0xFFFF;
-    most.end_ms = ~0ull;
-    most.files.clear();
+    most.game.titlekey = 0xFFFF;
+    most.game.end_ms = static_cast<double>(max_end_ms);
+    most.game.files.clear();
+    most.tunes.clear();
     for (std::size_t i = 0; i < max_files; ++i)
-        most.files.emplace_back("F" + std::to_string(i) + ".BIN", std::string(i, 'x'));
-    most.files.back().second = std::string(max_file_bytes, '\x5A');
+        most.tunes.emplace_back("F" + std::to_string(i) + ".BIN", std::string(i, 'x'));
+    most.tunes.back().second = std::string(max_file_bytes, '\x5A');
     most.seats.assign(max_players, Seat{3, {}});
     Start first_machine;
     first_machine.machine = 1;
@@ -127,25 +129,29 @@ std::vector<Refusal> refusals() {
     const Message hello = Hello{"1.0", false, {"Ann"}};
     const std::size_t body = 11;
     Start bad_name = full_start();
-    bad_name.files[0].first = "A/B";
+    bad_name.tunes[0].first = "A/B";
     Start long_name = full_start();
-    long_name.files[0].first = std::string(max_file_name_bytes + 1, 'A');
+    long_name.tunes[0].first = std::string(max_file_name_bytes + 1, 'A');
     Start long_file = full_start();
-    long_file.files[0].second.assign(max_file_bytes + 1, 'x');
+    long_file.tunes[0].second.assign(max_file_bytes + 1, 'x');
     Start many_files = full_start();
-    many_files.files.assign(max_files + 1, {"A.B", ""});
+    many_files.tunes.assign(max_files + 1 - many_files.game.files.size(), {"A.B", ""});
+    Start twice = full_start();
+    twice.tunes.push_back({"players.cfg", "PLAYER 1\n"});
+    Start late = full_start();
+    late.game.end_ms = static_cast<double>(max_end_ms + 2);
     Start many_seats = full_start();
     many_seats.seats.assign(max_players + 1, Seat{});
     Start slot = full_start();
     slot.seats[1].slot = 4;
     Start keyboard = full_start();
-    keyboard.keyboard = 2;
+    keyboard.game.keyboard = static_cast<pc::KeyRepeat>(2);
     Start machine = full_start();
     machine.machine = 0;
     Start card = full_start();
-    card.card.assign(max_text_bytes + 1, 'c');
+    card.game.card = std::string(max_text_bytes + 1, 'c');
     Start blaster = full_start();
-    blaster.blaster = std::string(max_text_bytes + 1, 'b');
+    blaster.game.blaster = std::string(max_text_bytes + 1, 'b');
     Input backwards{10, {{5, {1}}, {4, {2}}}};
     Frame empty_event{10, {{5, {}}, {6, {1, 2}}}};
     Frame long_event{10, {{5, Bytes(max_event_bytes + 1, 1)}}};
@@ -186,6 +192,8 @@ std::vector<Refusal> refusals() {
         {"file name too long", encode(long_name), "file name longer"},
         {"file too long", encode(long_file), "too long"},
         {"too many files", encode(many_files), "more than 16 files"},
+        {"a game's file twice", encode(twice), "players.cfg given twice"},
+        {"an end beyond a replay's", encode(late), "end 9007199254740994"},
         {"too many seats", encode(many_seats), "more than 4 seats"},
         {"seat slot 4", encode(slot), "slot 4"},
         {"keyboard 2", encode(keyboard), "keyboard 2"},

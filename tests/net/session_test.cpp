@@ -99,13 +99,14 @@ std::string joiner_failure(const Start &start) {
 TEST(JoinSession, RefusesAStartWithFilesOutsideItsFolder) {
     Start good;
     good.machine = 1;
-    good.card = "sb16";
-    good.files = {{"players.cfg", roster}, {"tunes\\duel.mod", "M.K."}};
+    good.game.card = "sb16";
+    good.game.files = {{"players.cfg", roster}};
+    good.tunes = {{"tunes\\duel.mod", "M.K."}};
     EXPECT_EQ(joiner_failure(good), "started");
     for (const char *name :
          {"..\\tumblox.cfg", "\\etc\\passwd", "c:x", "a/../../b", "x\\..\\..\\y"}) {
         Start bad = good;
-        bad.files[1].first = name;
+        bad.tunes[0].first = name;
         EXPECT_NE(joiner_failure(bad).find("not a message of ours"), std::string::npos) << name;
     }
 }
@@ -141,7 +142,7 @@ TEST(HostSession, DropsAJoinerThatFloodsItWithKeys) {
         }
     };
     ASSERT_TRUE(until(serve, [&] { return host.joined() == 1; }));
-    host.start({}, {}, std::nullopt);
+    host.start({}, {});
     ASSERT_TRUE(until(serve, [&] { return start.has_value(); }));
     pc::reset();
     QuietHost quiet;

@@ -1,6 +1,5 @@
 // The transport on 127.0.0.1: links made, used both ways and ended; silent
-// peers given up; the simulator's delay, order and loss; garbage datagrams;
-// the --net-sim text.
+// peers given up; the simulator's delay, order and loss; garbage datagrams.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -369,38 +368,6 @@ TEST(NetTransport, UnderLossEveryMessageArrivesInOrder) {
         {&host, &join}, [&] { return host.count(Kind::Receive) == sent.size(); }, 30000));
     EXPECT_MESSAGES(received(host, id), sent);
     EXPECT_EQ(host.count(Kind::Disconnect), 0u);
-}
-
-TEST(NetSim, Settings) {
-    struct Case {
-        const char *text;
-        uint32_t delay, jitter, loss;
-    };
-    for (const Case &c :
-         {Case{"delay=80,jitter=20,loss=5", 80, 20, 5}, Case{"loss=90,delay=10000", 10000, 0, 90},
-          Case{"jitter=10000", 0, 10000, 0}, Case{"delay=0", 0, 0, 0}, Case{"loss=007", 0, 0, 7}}) {
-        std::string error;
-        const std::optional<SimSettings> s = parse_net_sim(c.text, error);
-        ASSERT_TRUE(s) << c.text << ": " << error;
-        EXPECT_EQ(s->delay_ms, c.delay) << c.text;
-        EXPECT_EQ(s->jitter_ms, c.jitter) << c.text;
-        EXPECT_EQ(s->loss_percent, c.loss) << c.text;
-    }
-    struct Bad {
-        const char *text, *named;
-    };
-    for (const Bad &b :
-         {Bad{"", "empty"}, Bad{"delay=1,", "empty"}, Bad{",loss=1", "empty"},
-          Bad{"delay=1,,loss=1", "empty"}, Bad{"speed=3", "speed"}, Bad{"Delay=3", "Delay"},
-          Bad{"delay", "delay"}, Bad{"delay=", "delay="}, Bad{"delay=-1", "delay=-1"},
-          Bad{"delay=+1", "delay=+1"}, Bad{"loss=5%", "loss=5%"}, Bad{"jitter= 1", "jitter= 1"},
-          Bad{"delay=1.5", "delay=1.5"}, Bad{"delay=99999999999", "delay=9999"},
-          Bad{"delay=10001", "delay=10001"}, Bad{"jitter=10001", "jitter=10001"},
-          Bad{"loss=91", "loss=91"}, Bad{"loss=1,loss=2", "loss"}}) {
-        std::string error;
-        EXPECT_FALSE(parse_net_sim(b.text, error)) << b.text;
-        EXPECT_NE(error.find(b.named), std::string::npos) << b.text << ": " << error;
-    }
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace common {
 
 class GameReplays {
   public:
-    // `header`: the run's, taken at power-on (start_replay); `home`: the
+    // `header`: the run's start (start_of); `home`: the
     // user's folder; `wall_clock`: the time of day, named for.
     GameReplays(Replay header, std::string home, std::time_t (*wall_clock)());
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <type_traits>
 
 #include "host/common/sound_setup.h"
@@ -98,9 +99,69 @@ std::string add_as(Options &o, const char *name) {
     return "";
 }
 
+template <std::optional<NetAddress> Options::*address>
+std::string set_address(Options &o, const char *text) {
+    const std::string_view t = text;
+    NetAddress a;
+    const std::size_t colon = t.rfind(':');
+    a.host = t.substr(0, colon);
+    if (colon != std::string_view::npos) {
+        uint32_t port = 0;
+        if (!parse_uint32(text + colon + 1, port) || port < 1 || port > 65535)
+            return "needs a port from 1 to 65535 after the colon";
+        a.port = static_cast<uint16_t>(port);
+    }
+    if (a.host.empty()) return "needs a host name or address";
+    o.*address = a;
+    return "";
+}
+
+// delay=MS,jitter=MS,loss=PERCENT, each at most once.
+std::string set_net_sim(Options &o, const char *text) {
+    constexpr uint32_t most_delay_ms = 10000, most_loss_percent = 90;
+    struct Key {
+        const char *name;
+        uint32_t NetSim::*field;
+        uint32_t most;
+        const char *unit;
+        bool seen = false;
+    } keys[] = {{"delay", &NetSim::delay_ms, most_delay_ms, " ms"},
+                {"jitter", &NetSim::jitter_ms, most_delay_ms, " ms"},
+                {"loss", &NetSim::loss_percent, most_loss_percent, " %"}};
+    const std::string all = text;
+    NetSim sim;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(all.find(',', at), all.size());
+        const std::string item = all.substr(at, end - at);
+        if (item.empty()) return "an empty setting in '" + all + "'";
+        const std::size_t eq = item.find('=');
+        const std::string name = item.substr(0, eq);
+        Key *key = std::find_if(std::begin(keys), std::end(keys),
+                                [&name](const Key &k) { return name == k.name; });
+        if (key == std::end(keys)) return "unknown setting '" + name + "' (delay, jitter, loss)";
+        uint32_t value = 0;
+        if (eq == std::string::npos || !parse_uint32(item.c_str() + eq + 1, value))
+            return "'" + item + "' needs a whole number";
+        if (value > key->most)
+            return "'" + item + "' is above " + std::to_string(key->most) + key->unit;
+        if (key->seen) return "'" + name + "' is given twice";
+        key->seen = true;
+        sim.*(key->field) = value;
+        if (end == all.size()) break;
+        at = end + 1;
+    }
+    o.net_sim = sim;
+    return "";
+}
+
+const std::string host_help = "host a network game on UDP port PORT (default " +
+                              std::to_string(default_net_port) +
+                              "):\n"
+                              "a waiting screen lists who joins; Enter starts";
+
 using O = Options;
 
-constexpr Option table[] = {
+const Option table[] = {
     {"--fullscreen", nullptr, "start the window full screen (Alt+Enter toggles)",
      set<&O::fullscreen>},
     {"--scale", "N", "window of N times 800 x 600 pixels (1-8, default 1)",
@@ -151,12 +212,9 @@ constexpr Option table[] = {
     {"--record", "FILE", "keep this headless run as a replay in FILE", set_text<&O::record>},
     {"--replay", "FILE", "play a recorded game back (in the window Esc leaves)",
      set_text<&O::replay>},
-    {"--host", "[PORT]",
-     "host a network game on UDP port PORT (default 7777):\n"
-     "a waiting screen lists who joins; Enter starts",
-     set_host},
-    {"--join", "HOST[:PORT]", "join the network game hosted at HOST", set_text<&O::join>},
-    {"--watch", "HOST[:PORT]", "watch the network game hosted at HOST", set_text<&O::watch>},
+    {"--host", "[PORT]", host_help.c_str(), set_host},
+    {"--join", "HOST[:PORT]", "join the network game hosted at HOST", set_address<&O::join>},
+    {"--watch", "HOST[:PORT]", "watch the network game hosted at HOST", set_address<&O::watch>},
     {"--as", "NAME",
      "join as this human player of players.cfg (the first\n"
      "by default); given twice, two players join",
@@ -167,8 +225,7 @@ constexpr Option table[] = {
      "input delay of a hosted game (1-1000; default from\n"
      "the joiners' round trips, at least a frame)",
      set_number<&O::delay, 1, 1000>},
-    {"--net-sim", "SPEC", "simulate a worse network: delay=MS,jitter=MS,loss=PERCENT",
-     set_text<&O::net_sim>},
+    {"--net-sim", "SPEC", "simulate a worse network: delay=MS,jitter=MS,loss=PERCENT", set_net_sim},
     {"--data", "DIR", "read the game's shipped files from DIR", set_text<&O::data>},
     {"--home", "DIR", "read and write the user's files in DIR", set_text<&O::home>},
     {"--version", nullptr, "the game's version and this release's", set<&O::version>},
@@ -203,49 +260,47 @@ std::string usage() {
     return text;
 }
 
-Parsed parse_command_line(int argc, const char *const *argv) {
-    Parsed p;
-    Options &o = p.options;
+Options parse_command_line(int argc, const char *const *argv, bool display) {
+    Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::string name = arg == "-h" ? "--help" : arg; // its short name
         const Option *option = std::find_if(std::begin(table), std::end(table),
                                             [&](const Option &t) { return name == t.name; });
-        if (option == std::end(table)) {
-            p.error = "unknown option '" + arg + "'";
-            return p;
-        }
+        if (option == std::end(table)) throw CommandLineError("unknown option '" + arg + "'");
         const char *value = nullptr;
         const bool optional = option->value && option->value[0] == '[';
         if (optional) {
             if (i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
         } else if (option->value) {
             value = i + 1 < argc ? argv[++i] : nullptr;
-            if (!value || !*value) {
-                p.error = arg + " needs a value";
-                return p;
-            }
+            if (!value || !*value) throw CommandLineError(arg + " needs a value");
         }
-        if (std::string error = option->take(o, value); !error.empty()) {
-            p.error = arg + " " + error;
-            return p;
-        }
+        if (std::string error = option->take(o, value); !error.empty())
+            throw CommandLineError(arg + " " + error);
     }
-    if (o.rounds && o.match.empty()) p.error = "--rounds goes with --match";
-    if (o.rate && o.tune.empty()) p.error = "--rate goes with --tune";
-    if (o.wav_rate && o.wav.empty()) p.error = "--wav-rate goes with --wav";
+    if (!display || !o.script.empty() || o.max_seconds || !o.screenshot.empty() || !o.wav.empty() ||
+        !o.match.empty())
+        o.headless = true;
+    // Of two rules broken, the later one is told.
+    std::string error;
+    if (o.host_port && o.headless && !o.expect) error = "--host runs headless only with --expect N";
+    if (o.rounds && o.match.empty()) error = "--rounds goes with --match";
+    if (o.rate && o.tune.empty()) error = "--rate goes with --tune";
+    if (o.wav_rate && o.wav.empty()) error = "--wav-rate goes with --wav";
     if (!o.replay.empty() && (!o.script.empty() || !o.match.empty() || o.seed))
-        p.error = "--replay brings its own keys and seed";
-    const int roles = o.host_port.has_value() + !o.join.empty() + !o.watch.empty();
-    if (roles > 1) p.error = "--host, --join and --watch go alone";
+        error = "--replay brings its own keys and seed";
+    const int roles = o.host_port.has_value() + o.join.has_value() + o.watch.has_value();
+    if (roles > 1) error = "--host, --join and --watch go alone";
     if (roles && (!o.replay.empty() || !o.match.empty() || !o.tune.empty()))
-        p.error = "a network game is not a replay, a match or a tune";
-    if (!o.as.empty() && o.join.empty()) p.error = "--as goes with --join";
-    if ((o.expect || o.delay) && !o.host_port) p.error = "--expect and --delay go with --host";
-    if (!o.net_sim.empty() && !roles) p.error = "--net-sim goes with --host, --join or --watch";
-    if ((!o.join.empty() || !o.watch.empty()) && (o.seed || o.max_seconds))
-        p.error = "the host sets the seed and the time limit of a network game";
-    return p;
+        error = "a network game is not a replay, a match or a tune";
+    if (!o.as.empty() && !o.join) error = "--as goes with --join";
+    if ((o.expect || o.delay) && !o.host_port) error = "--expect and --delay go with --host";
+    if (o.net_sim && !roles) error = "--net-sim goes with --host, --join or --watch";
+    if ((o.join || o.watch) && (o.seed || o.max_seconds))
+        error = "the host sets the seed and the time limit of a network game";
+    if (!error.empty()) throw CommandLineError(error);
+    return o;
 }
 
 } // namespace common

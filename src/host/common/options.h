@@ -8,9 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "host/common/failure.h"
 #include "pc/machine.h"
 
 namespace common {
+
+constexpr uint16_t default_net_port = 7777;
+
+// HOST[:PORT] as --join and --watch take it.
+struct NetAddress {
+    std::string host;
+    uint16_t port = default_net_port;
+    bool operator==(const NetAddress &) const = default;
+};
+
+// --net-sim delay=80,jitter=20,loss=5: milliseconds each message is held
+// back before it is sent, up to `jitter` more (order kept), and the
+// percentage of datagrams dropped on arrival.
+struct NetSim {
+    uint32_t delay_ms = 0, jitter_ms = 0, loss_percent = 0;
+    bool operator==(const NetSim &) const = default;
+};
 
 // The user's BLASTER variable, when it is set.
 std::optional<std::string> user_blaster();
@@ -18,7 +36,7 @@ std::optional<std::string> user_blaster();
 struct Options {
     bool help = false;
     bool version = false;
-    bool headless = false;   // asked for
+    bool headless = false;   // no window: asked for, implied by an option, or no display
     bool fullscreen = false; // window options
     int scale = 1;
     std::string script; // key script file
@@ -45,14 +63,12 @@ struct Options {
     // HOST[:PORT], with the players named (--as), the machines awaited
     // (--expect), the input delay and a simulated network.
     std::optional<uint16_t> host_port;
-    std::string join, watch;
+    std::optional<NetAddress> join, watch;
     std::vector<std::string> as;
     std::optional<uint32_t> expect;
     std::optional<uint32_t> delay;
-    std::string net_sim;
+    std::optional<NetSim> net_sim;
 };
-
-constexpr uint16_t default_net_port = 7777;
 
 // One option: its name, the placeholder of its value (null for a flag;
 // in brackets when it may be left out),
@@ -71,11 +87,16 @@ std::span<const Option> option_table();
 // The --help text.
 std::string usage();
 
-// Options from argv, or an error text.
-struct Parsed {
-    Options options;
-    std::string error;
+// A command line that will not do: main prints the usage after it.
+struct CommandLineError : Failure {
+    explicit CommandLineError(const std::string &message) : Failure(message, 2) {}
 };
-Parsed parse_command_line(int argc, const char *const *argv);
+
+// Options from argv, with every rule of which go together and what their
+// values may be checked; throws CommandLineError when one is broken.
+// `display`: a window can be had (one is built in and a display is
+// there); without one, or when an option asks for it (a script, a time
+// limit, a screenshot, a WAV or a match), the run is headless.
+Options parse_command_line(int argc, const char *const *argv, bool display = false);
 
 } // namespace common

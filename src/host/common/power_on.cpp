@@ -2,18 +2,19 @@
 
 #include <cmath>
 
+#include "frontend/config.h"
 #include "host/common/sound_setup.h"
 
 namespace common {
 
-PowerOn power_on_of(const Options &options, uint32_t unseeded) {
-    return {options.sound_card, options.blaster, options.seed.value_or(unseeded)};
-}
-
-void power_on(const PowerOn &power) {
+void power_on(const GameStart &start, const pc::SoundCard &card) {
     pc::reset();
-    set_up_sound(power.sound_card, power.blaster ? power.blaster->c_str() : nullptr);
-    pc::set_calendar(power.seed);
+    const std::optional<pc::SoundCard> model =
+        start.card ? sound_card_named(*start.card) : std::nullopt;
+    set_up_sound(model.value_or(card), start.blaster ? start.blaster->c_str() : nullptr);
+    pc::set_key_repeat(start.keyboard);
+    setcommandsound(start.nosound, start.nomusic);
+    pc::set_calendar(start.seed);
 }
 
 int run_program(void (*program)()) {

@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-namespace common {
+#include "host/common/failure.h"
 
-std::string read_file(const std::string &name, std::size_t limit, std::string &text) {
+namespace common {
+namespace {
+
+// The file's text, or why it cannot be had.
+std::string read_bounded(const std::string &name, std::size_t limit, std::string &text) {
     const std::string too_long = name + ": longer than " + std::to_string(limit) + " bytes";
     std::FILE *f = std::fopen(name.c_str(), "rb");
     if (!f) return "cannot read " + name;
@@ -27,6 +31,21 @@ std::string read_file(const std::string &name, std::size_t limit, std::string &t
     std::fclose(f);
     if (failed) return "cannot read " + name;
     return text.size() > limit ? too_long : std::string();
+}
+
+} // namespace
+
+std::string read_file(const std::string &name, std::size_t limit) {
+    std::string text;
+    if (std::string error = read_bounded(name, limit, text); !error.empty())
+        throw Failure(error, 2);
+    return text;
+}
+
+std::optional<std::string> read_file_if_there(const std::string &name, std::size_t limit) {
+    std::string text;
+    if (!read_bounded(name, limit, text).empty()) return std::nullopt;
+    return text;
 }
 
 } // namespace common

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include "host/common/failure.h"
+#include "host/common/read_file.h"
 #include "host/common/sound_setup.h"
 #include "host/common/tape.h"
 #include "kit/pcx.h"
@@ -19,21 +20,12 @@
 
 namespace common {
 
-const char *const replay_files[3] = {"tumblox.cfg", "players.cfg", "hiscores.dat"};
-
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr char title[] = "# Tumblox replay";
 constexpr int hex_per_line = 32;
-
-bool read_whole(const std::string &path, std::string &out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
-}
 
 // Lines of printable text, each ended by a line feed. A carriage return
 // makes a file hex, so that a line's ending one is the replay's own.
@@ -74,11 +66,6 @@ bool parse_hex(std::string_view digits, std::string &out) {
         out += static_cast<char>(v);
     }
     return true;
-}
-
-bool replay_file(std::string_view name) {
-    return std::any_of(std::begin(replay_files), std::end(replay_files),
-                       [name](const char *f) { return name == f; });
 }
 
 // An end as it reads back: to the whole microsecond.
@@ -134,7 +121,7 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
     const bool text_file = word("# file ");
     if (text_file || word("# hex ")) {
         // Only the game's own files, once each: a name is never a path.
-        if (!replay_file(line)) return bad;
+        if (!is_game_file(line)) return bad;
         if (r.files.contains(std::string(line))) return std::string(line) + " given twice";
         hex = !text_file;
         file = &r.files[std::string(line)];
@@ -149,34 +136,20 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
     return {}; // other comments and key lines
 }
 
-// The title picture at `path`: its bytes and picture; false when there is
-// none the game could draw.
-constexpr char title_picture[] = "title.pcx";
-bool read_title(const std::string &path, std::string &bytes, pcx::Image &image) {
-    return read_whole(path, bytes) &&
-           pcx::decode(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), image) &&
-           image.height >= 2;
-}
-
-// The game keeps its key in the title's first pixel and the one below it.
-uint16_t title_key(const pcx::Image &image) {
-    return static_cast<uint16_t>(image.pixels[0] | image.pixels[image.width] << 8);
-}
-
 // Puts into the replay's folder the title picture of the user's or the
 // game's folder that holds `key`, byte for byte (reading a picture of
 // other bytes takes the game other time); failing that, the first one
 // found with its key set to `key`.
+constexpr char title_picture[] = "title.pcx";
 bool put_title_key(uint16_t key, const std::string &folder, const std::string &home,
                    const std::string &data) {
     const std::string to = folder + "/" + title_picture;
     std::optional<pcx::Image> first;
     for (const std::string &from : {home, data}) {
-        std::string bytes;
-        pcx::Image image;
-        if (!read_title(dospathin(from, title_picture), bytes, image)) continue;
-        if (title_key(image) == key) return replacefile(to, bytes.data(), bytes.size());
-        if (!first) first = std::move(image);
+        std::optional<TitlePicture> title = read_title(dospathin(from, title_picture));
+        if (!title) continue;
+        if (title->key() == key) return replacefile(to, title->bytes.data(), title->bytes.size());
+        if (!first) first = std::move(title->image);
     }
     if (!first) return true; // the game draws no title either
     first->pixels[0] = static_cast<uint8_t>(key);
@@ -186,24 +159,6 @@ bool put_title_key(uint16_t key, const std::string &folder, const std::string &h
 }
 
 } // namespace
-
-Replay start_replay(const PowerOn &power, bool nosound, bool nomusic, pc::KeyRepeat keyboard) {
-    Replay r;
-    r.seed = power.seed;
-    r.blaster = power.blaster;
-    r.card = sound_card_name(power.sound_card);
-    r.nosound = nosound;
-    r.nomusic = nomusic;
-    r.keyboard = keyboard;
-    for (const char *name : replay_files) {
-        std::string body;
-        if (read_whole(dospath(name), body)) r.files[name] = body;
-    }
-    std::string bytes;
-    pcx::Image image;
-    r.titlekey = read_title(dospath(title_picture), bytes, image) ? title_key(image) : 0;
-    return r;
-}
 
 double end_ms_now() {
     return std::ceil(static_cast<double>(pc::now()) * 1e6 / pc::pit_hz) / 1000;
@@ -231,7 +186,7 @@ std::string format_replay(const Replay &r) {
 Replay parse_replay(const std::string &text) {
     Replay r;
     r.script = parse_script(text);
-    if (!r.script.error.empty()) return r;
+    if (!r.script.error.empty()) throw Failure(r.script.error, 2);
     std::string *file = nullptr;
     bool hex = false;
     std::istringstream lines(text);
@@ -239,18 +194,21 @@ Replay parse_replay(const std::string &text) {
     for (std::string line; std::getline(lines, line);) {
         ++number;
         if (line.ends_with('\r')) line.pop_back(); // written on Windows
-        if (number == 1 && line != title) {
-            r.script.error = "not a replay";
-            return r;
-        }
+        if (number == 1 && line != title) throw Failure("not a replay", 2);
         std::string error = line.starts_with('#') ? header_line(line, r, file, hex) : "";
-        if (!error.empty()) {
-            r.script.error = "line " + std::to_string(number) + ": " + error;
-            return r;
-        }
+        if (!error.empty()) throw Failure("line " + std::to_string(number) + ": " + error, 2);
     }
-    if (number == 0) r.script.error = "not a replay";
+    if (number == 0) throw Failure("not a replay", 2);
     return r;
+}
+
+Replay read_replay(const std::string &path) {
+    const std::string text = read_file(path, max_replay_bytes);
+    try {
+        return parse_replay(text);
+    } catch (const Failure &f) {
+        throw Failure(path + ": " + f.what(), f.code);
+    }
 }
 
 std::string replays_folder(const std::string &home) {
@@ -275,7 +233,8 @@ bool keep_replay(const std::string &folder, const std::string &text, std::time_t
     return true;
 }
 
-std::string lay_out_replay(const Replay &replay, const std::string &home, const std::string &data) {
+std::string lay_out_replay(const GameStart &start, const std::string &home,
+                           const std::string &data) {
     std::error_code ec;
     const fs::path temp = fs::temp_directory_path(ec);
     if (ec) return "";
@@ -283,14 +242,14 @@ std::string lay_out_replay(const Replay &replay, const std::string &home, const 
     if (!mkdtemp(folder.data())) return "";
     bool ok = true;
     std::vector<std::string> absent;
-    for (const char *name : replay_files) {
-        const auto file = replay.files.find(name);
-        if (file == replay.files.end())
+    for (const char *name : game_files) {
+        const auto file = start.files.find(name);
+        if (file == start.files.end())
             absent.push_back(name);
         else
             ok = ok && replacefile(folder + "/" + name, file->second.data(), file->second.size());
     }
-    ok = ok && (!replay.titlekey || put_title_key(*replay.titlekey, folder, home, data));
+    ok = ok && (!start.titlekey || put_title_key(*start.titlekey, folder, home, data));
     if (!ok) {
         fs::remove_all(folder, ec);
         return "";

@@ -30,7 +30,7 @@
 #include <optional>
 #include <string>
 
-#include "host/common/power_on.h"
+#include "host/common/game_start.h"
 #include "host/common/script.h"
 #include "pc/machine.h"
 
@@ -44,34 +44,21 @@ constexpr std::size_t replay_expansion = 5;
 constexpr std::size_t max_header_bytes = 1 << 20;
 constexpr std::size_t max_replay_bytes = replay_expansion * max_script_bytes + max_header_bytes;
 
-// The files a game's course depends on.
-extern const char *const replay_files[3];
-
-struct Replay {
-    uint32_t seed = 0;
-    std::optional<double> end_ms; // written in whole ms or with three decimals
-    std::optional<std::string> blaster;
-    std::optional<std::string> card; // --sound-card's name of the model
-    bool nosound = false, nomusic = false;
-    pc::KeyRepeat keyboard = pc::KeyRepeat::Pc; // the repeats come from the keyboard
-    std::optional<uint16_t> titlekey;
-    std::map<std::string, std::string> files; // name -> contents
+// A replay: the game's start (game_start.h) and the keys typed.
+struct Replay : GameStart {
     Script script;
 };
-
-// The header of a replay of a run powered on as `power`: the seed, the
-// BLASTER variable (when the run has one), the card's model, the sound
-// options, the key repeat and the game's files and title key as the DOS
-// current directory shows them.
-Replay start_replay(const PowerOn &power, bool nosound, bool nomusic, pc::KeyRepeat keyboard);
 
 // The virtual time now as a replay's end: the first whole microsecond
 // not before it, so that the replay stops at this tick or the next.
 double end_ms_now();
 
 std::string format_replay(const Replay &replay);
-// The replay in `text`; its script's error (or the header's) when it is not one.
+// The replay in `text`. Throws Failure (code 2) with its script's error,
+// or the header's, when it is not one.
 Replay parse_replay(const std::string &text);
+// The replay in the file `path`; the Failure names the file.
+Replay read_replay(const std::string &path);
 
 constexpr int replays_kept = 10;
 
@@ -79,17 +66,19 @@ constexpr int replays_kept = 10;
 std::string replays_folder(const std::string &home);
 
 // Writes the replay as <folder>/replays/YYYYMMDD-HHMMSS.tbx (local time of
-// `when`) and removes the oldest beyond replays_kept. False on failure.
+// `when`) and removes the oldest beyond replays_kept. False when it cannot
+// be written: the caller says so and goes on.
 bool keep_replay(const std::string &folder, const std::string &text, std::time_t when);
 
-// Lays the replay's files over the user's and the game's folders as the
+// Lays the start's files over the user's and the game's folders as the
 // DOS current directory: a new folder in the temporary directory, named
 // for this process, holds them and takes every write, and the game's
-// files the header leaves out are hidden below it; the title picture
-// there carries the header's key. Returns that folder,
-// for the caller to remove; empty when it cannot be made.
+// files the start leaves out are hidden below it; the title picture
+// there carries the start's key. Returns that folder, for the caller to
+// remove; empty when it cannot be made.
 constexpr char replay_prefix[] = "tumblox-replay-";
-std::string lay_out_replay(const Replay &replay, const std::string &home, const std::string &data);
+std::string lay_out_replay(const GameStart &start, const std::string &home,
+                           const std::string &data);
 
 // Removes the replay folders that killed runs left in the temporary
 // directory.

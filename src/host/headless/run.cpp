@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "host/common/failure.h"
 #include "host/common/power_on.h"
 #include "host/common/read_file.h"
 #include "host/common/replay.h"
+#include "host/common/sound_setup.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/headless.h"
 #include "host/headless/wav.h"
@@ -41,14 +43,12 @@ bool save_screenshot(const std::string &name) {
 
 } // namespace
 
-std::string read_script(const common::Options &options, common::Script &script) {
-    if (options.script.empty()) return "";
-    std::string text;
-    if (std::string error = common::read_file(options.script, common::max_script_bytes, text);
-        !error.empty())
-        return error;
-    script = common::parse_script(text);
-    return script.error.empty() ? "" : options.script + ": " + script.error;
+common::Script read_script(const common::Options &options) {
+    if (options.script.empty()) return {};
+    common::Script script =
+        common::parse_script(common::read_file(options.script, common::max_script_bytes));
+    if (!script.error.empty()) throw common::Failure(options.script + ": " + script.error, 2);
+    return script;
 }
 
 std::optional<double> time_limit(const common::Options &options, const common::Script &script) {
@@ -61,16 +61,12 @@ std::optional<double> time_limit(const common::Options &options, const common::S
 }
 
 int run(const common::Options &options, void (*program)(), void (*shutdown)()) {
-    common::Script script;
-    if (std::string error = read_script(options, script); !error.empty()) {
-        std::fprintf(stderr, "tumblox: %s\n", error.c_str());
-        return 2;
-    }
-    return run(options, std::move(script), program, shutdown);
+    return run(options, common::start_of(options, pc::calendar_start, pc::KeyRepeat::Pc),
+               read_script(options), program, shutdown);
 }
 
-int run(const common::Options &options, common::Script script, void (*program)(),
-        void (*shutdown)(), common::Link *link) {
+int run(const common::Options &options, const common::GameStart &start, common::Script script,
+        void (*program)(), void (*shutdown)(), common::Link *link) {
 
     // A match runs unattended: the key waits of its start-up (the greeting,
     // the notice of disabled high scores) are answered at once.
@@ -82,17 +78,26 @@ int run(const common::Options &options, common::Script script, void (*program)()
             [](const common::KeyEvent &a, const common::KeyEvent &b) { return a.ms < b.ms; });
     }
 
-    const common::PowerOn power = common::power_on_of(options, pc::calendar_start);
-    common::power_on(power);
+    common::power_on(start, options.sound_card);
     pc::set_audio_rate(options.wav_rate.value_or(pc::default_audio_rate));
-    // A network game stops where the host says, on every machine.
-    const std::optional<double> limit = link ? options.max_seconds : time_limit(options, script);
-    pc::set_key_repeat(options.keyboard.value_or(pc::KeyRepeat::Pc));
+    // A replay and a network game stop at their start's end (a network
+    // game where the host says, on every machine).
+    std::optional<double> limit;
+    if (start.end_ms)
+        limit = *start.end_ms / 1000;
+    else if (!link)
+        limit = time_limit(options, script);
     common::Replay record;
     if (!options.record.empty() && !link) {
-        record = common::start_replay(power, options.nosound, options.nomusic,
-                                      options.keyboard.value_or(pc::KeyRepeat::Pc));
-        record.script.events = script.events;
+        record = {start, script};
+        record.end_ms.reset(); // set where the run stops
+        // An old replay that leaves the card or the title key out is kept
+        // with those the run found.
+        if (!record.card) record.card = common::sound_card_name(options.sound_card);
+        if (!record.titlekey) {
+            const auto title = common::read_title(dospath("title.pcx"));
+            record.titlekey = title ? title->key() : 0;
+        }
     }
     std::optional<WavWriter> wav;
     if (!options.wav.empty()) wav.emplace(options.wav, pc::audio_rate());

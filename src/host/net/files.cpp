@@ -28,11 +28,10 @@ Files tunes_named(const std::string &config) {
             while (j < line.size() && isfilechar(static_cast<unsigned char>(line[j]))) ++j;
             const std::string name = line.substr(i, j - i);
             i = j + 1;
-            std::string body;
-            if (!relative_dos_name(name) ||
-                !common::read_file(dospath(name.c_str()), max_file_bytes, body).empty())
-                continue;
-            tunes.push_back({name, std::move(body)});
+            if (!relative_dos_name(name)) continue;
+            if (std::optional<std::string> body =
+                    common::read_file_if_there(dospath(name.c_str()), max_file_bytes))
+                tunes.push_back({name, std::move(*body)});
         }
     }
     return tunes;

@@ -142,9 +142,7 @@ void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
     send_lobby();
 }
 
-void HostSession::start(const common::Replay &start,
-                        const std::vector<std::pair<std::string, std::string>> &tunes,
-                        std::optional<uint64_t> end_ms) {
+void HostSession::start(const common::GameStart &start, const Files &tunes) {
     uint32_t worst_trip = 0;
     for (const auto &[peer, m] : machines_)
         if (m.hello && !m.dropped)
@@ -152,31 +150,20 @@ void HostSession::start(const common::Replay &start,
     // At least a frame; on a slower network the round trip and a margin.
     constexpr uint32_t frame_ms = (1000 + pc::host_frame_hz - 1) / pc::host_frame_hz;
     delay_ms_ = chosen_delay_.value_or(std::max(frame_ms, worst_trip + 5));
-    start_ = start;
     for (auto &[peer, seats] : seat_joiners(roster_)) {
         Machine &m = machines_.at(peer);
         m.seats = seats;
         for (const Seat &s : m.seats) m.keys.insert(m.keys.end(), s.keys.begin(), s.keys.end());
         remote_keys_.insert(remote_keys_.end(), m.keys.begin(), m.keys.end());
     }
-    start_.files["players.cfg"] = format_roster(roster_);
+    Start message{0, start, delay_ms_, tunes, {}};
+    message.game.files["players.cfg"] = format_roster(roster_);
+    start_ = {message.game, {}};
     for (auto &[peer, m] : machines_) {
         if (!m.hello || m.dropped) continue;
-        Start s;
-        s.machine = m.number;
-        s.seed = start_.seed;
-        s.card = start_.card.value_or("");
-        s.blaster = start_.blaster;
-        s.nosound = start_.nosound;
-        s.nomusic = start_.nomusic;
-        s.keyboard = static_cast<uint8_t>(start_.keyboard);
-        s.titlekey = start_.titlekey;
-        s.end_ms = end_ms;
-        s.delay_ms = delay_ms_;
-        s.files.assign(start_.files.begin(), start_.files.end());
-        s.files.insert(s.files.end(), tunes.begin(), tunes.end());
-        s.seats = m.seats;
-        send(peer, s);
+        message.machine = m.number;
+        message.seats = m.seats;
+        send(peer, message);
     }
     transport_->flush();
     started_ = true;

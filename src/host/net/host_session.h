@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/files.h"
 #include "host/net/roster.h"
 #include "host/net/session.h"
 
@@ -34,12 +35,10 @@ class HostSession : public Session {
     // The players.cfg every machine plays with.
     std::string roster_text() const { return format_roster(roster_); }
 
-    // The game starts from `start` (the replay header of the host's run,
-    // with the shared roster) and the extra files (tunes) every machine
-    // needs; `end_ms` is the host's time limit.
-    void start(const common::Replay &start,
-               const std::vector<std::pair<std::string, std::string>> &tunes,
-               std::optional<uint64_t> end_ms);
+    // The game starts from `start` (the host's run's, its end the time
+    // limit in whole milliseconds), with the shared roster, and the tunes
+    // every machine needs.
+    void start(const common::GameStart &start, const Files &tunes);
     // Tells every machine the game is off (the host left the waiting screen).
     void cancel(const std::string &reason);
 

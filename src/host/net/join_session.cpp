@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "host/common/sound_setup.h"
-
 namespace net {
 
 JoinSession::JoinSession(std::unique_ptr<Transport> transport, Hello hello,
@@ -50,16 +48,7 @@ void JoinSession::on_event(const TransportEvent &e) {
         if (state_ != State::Waiting) return;
         start_message_ = *s;
         delay_ms_ = s->delay_ms;
-        start_.seed = s->seed;
-        start_.card = s->card.empty() ? std::nullopt : std::optional<std::string>(s->card);
-        start_.blaster = s->blaster;
-        start_.nosound = s->nosound;
-        start_.nomusic = s->nomusic;
-        start_.keyboard = s->keyboard ? pc::KeyRepeat::Game : pc::KeyRepeat::Pc;
-        start_.titlekey = s->titlekey;
-        for (const auto &[name, body] : s->files)
-            for (const char *file : common::replay_files)
-                if (name == file) start_.files[name] = body;
+        start_ = {s->game, {}};
         state_ = State::Started;
     } else if (const auto *f = std::get_if<Frame>(&*d.message)) {
         frame(*f);

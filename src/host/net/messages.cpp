@@ -6,12 +6,13 @@
 //   lists:  a count (u8; u16 for key events), then the items
 //   key event: ms u64, u8 length (1..max_event_bytes), bytes
 // Hello: release, watcher, players. Refuse: reason. Lobby: seats, watchers
-// u16. Start: machine u8, seed u32, card, blaster?, nosound, nomusic,
-// keyboard u8, titlekey? u16, end_ms? u64, delay_ms u32, files (name,
-// contents), seats (slot u8, 8 keys u16). Input, Frame: horizon_ms u64,
-// events. Digest: second u32, hash u64. Notice: text. End: ms u64, reason.
-// Besides the limits, a reader refuses a watcher with players and a Start
-// for machine 0.
+// u16. Start: machine u8, seed u32, card ("" for none), blaster?, nosound,
+// nomusic, keyboard u8, titlekey? u16, end_ms? u64, delay_ms u32, files
+// (name, contents: the game's files, then the tunes), seats (slot u8, 8
+// keys u16). Input, Frame: horizon_ms u64, events. Digest: second u32,
+// hash u64. Notice: text. End: ms u64, reason.
+// Besides the limits, a reader refuses a watcher with players, a Start for
+// machine 0 and one that gives a game's file twice.
 #include "host/net/messages.h"
 
 #include <algorithm>
@@ -58,26 +59,29 @@ class Writer {
         for (const std::string &s : m.seats) text(s);
         number(m.watchers);
     }
+    void file(const std::string &name, const std::string &contents) {
+        text(name);
+        number(static_cast<uint32_t>(contents.size()));
+        out_.insert(out_.end(), contents.begin(), contents.end());
+    }
     void body(const Start &m) {
+        const common::GameStart &g = m.game;
         number(m.machine);
-        number(m.seed);
-        text(m.card);
-        flag(m.blaster.has_value());
-        if (m.blaster) text(*m.blaster);
-        flag(m.nosound);
-        flag(m.nomusic);
-        number(m.keyboard);
-        flag(m.titlekey.has_value());
-        if (m.titlekey) number(*m.titlekey);
-        flag(m.end_ms.has_value());
-        if (m.end_ms) number(*m.end_ms);
+        number(g.seed);
+        text(g.card.value_or(""));
+        flag(g.blaster.has_value());
+        if (g.blaster) text(*g.blaster);
+        flag(g.nosound);
+        flag(g.nomusic);
+        number(static_cast<uint8_t>(g.keyboard));
+        flag(g.titlekey.has_value());
+        if (g.titlekey) number(*g.titlekey);
+        flag(g.end_ms.has_value());
+        if (g.end_ms) number(static_cast<uint64_t>(*g.end_ms));
         number(m.delay_ms);
-        number(static_cast<uint8_t>(m.files.size()));
-        for (const auto &[name, contents] : m.files) {
-            text(name);
-            number(static_cast<uint32_t>(contents.size()));
-            out_.insert(out_.end(), contents.begin(), contents.end());
-        }
+        number(static_cast<uint8_t>(g.files.size() + m.tunes.size()));
+        for (const auto &[name, contents] : g.files) file(name, contents);
+        for (const auto &[name, contents] : m.tunes) file(name, contents);
         number(static_cast<uint8_t>(m.seats.size()));
         for (const Seat &s : m.seats) {
             number(s.slot);
@@ -204,28 +208,42 @@ class Reader {
                number(m.watchers, "watchers");
     }
     bool body(Start &m) {
-        if (!number(m.machine, "machine") || !number(m.seed, "seed") ||
-            !text(m.card, max_text_bytes, "card"))
+        common::GameStart &g = m.game;
+        std::string card;
+        if (!number(m.machine, "machine") || !number(g.seed, "seed") ||
+            !text(card, max_text_bytes, "card"))
             return false;
+        if (!card.empty()) g.card = card;
         bool blaster = false;
         if (!flag(blaster, "blaster")) return false;
-        if (blaster && !text(m.blaster.emplace(), max_text_bytes, "blaster")) return false;
-        if (!flag(m.nosound, "nosound") || !flag(m.nomusic, "nomusic") ||
-            !number(m.keyboard, "keyboard") || !optional(m.titlekey, "titlekey") ||
-            !optional(m.end_ms, "end") || !number(m.delay_ms, "delay"))
+        if (blaster && !text(g.blaster.emplace(), max_text_bytes, "blaster")) return false;
+        uint8_t keyboard = 0;
+        std::optional<uint64_t> end_ms;
+        if (!flag(g.nosound, "nosound") || !flag(g.nomusic, "nomusic") ||
+            !number(keyboard, "keyboard") || !optional(g.titlekey, "titlekey") ||
+            !optional(end_ms, "end") || !number(m.delay_ms, "delay"))
             return false;
         if (m.machine == 0) return fail("machine 0");
-        if (m.keyboard > 1) return fail("keyboard " + std::to_string(m.keyboard));
+        if (keyboard > 1) return fail("keyboard " + std::to_string(keyboard));
+        g.keyboard = static_cast<pc::KeyRepeat>(keyboard);
+        if (end_ms && *end_ms > max_end_ms) return fail("end " + std::to_string(*end_ms));
+        if (end_ms) g.end_ms = static_cast<double>(*end_ms);
         std::size_t n = 0;
         if (!count<uint8_t>(n, max_files, 2 + 4, "files")) return false;
-        m.files.resize(n);
-        for (auto &[name, contents] : m.files) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string name, contents;
             uint32_t size = 0;
             if (!text(name, max_file_name_bytes, "file name")) return false;
             if (!relative_dos_name(name)) return fail("file name '" + name + "'");
             if (!number(size, "file")) return false;
             if (size > max_file_bytes) return fail("file '" + name + "' too long");
             if (!bytes(contents, size, "file")) return false;
+            if (!common::is_game_file(name)) {
+                m.tunes.emplace_back(std::move(name), std::move(contents));
+                continue;
+            }
+            if (g.files.contains(name)) return fail(name + " given twice");
+            g.files[name] = std::move(contents);
         }
         constexpr std::size_t seat_bytes = 1 + 2 * std::tuple_size_v<decltype(Seat::keys)>;
         if (!count<uint8_t>(n, max_players, seat_bytes, "seats")) return false;

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/common/game_start.h"
 #include "host/common/script.h"
 
 namespace net {
@@ -29,6 +30,7 @@ constexpr std::size_t max_file_bytes = 1 << 20; // a tune is at most the far hea
 constexpr std::size_t max_events = 4096;        // key events in one Input or Frame
 constexpr std::size_t max_event_bytes = 64;     // bytes of one key event
 constexpr std::size_t max_message_bytes = 20 << 20;
+constexpr uint64_t max_end_ms = uint64_t{1} << 53; // a start's end, held exactly
 
 // Bytes the keyboards send at a virtual millisecond since the game's start.
 using KeyEvent = common::KeyEvent;
@@ -63,18 +65,15 @@ struct Seat {
     bool operator==(const Seat &) const = default;
 };
 
-// Host -> joiner: the game starts; everything that sets its course.
+// Host -> joiner: the game starts; everything that sets its course (the
+// start a replay's header holds, its end the host's time limit in whole
+// milliseconds), and what the network adds around it.
 struct Start {
     uint8_t machine = 0; // the joiner's number in the stream (1..)
-    uint32_t seed = 0;
-    std::string card; // the sound card's model, as --sound-card names it
-    std::optional<std::string> blaster;
-    bool nosound = false, nomusic = false;
-    uint8_t keyboard = 0; // pc::KeyRepeat
-    std::optional<uint16_t> titlekey;
-    std::optional<uint64_t> end_ms;                         // the host's time limit
-    uint32_t delay_ms = 0;                                  // the input delay every machine uses
-    std::vector<std::pair<std::string, std::string>> files; // relative DOS name, contents
+    common::GameStart game;
+    uint32_t delay_ms = 0; // the input delay every machine uses
+    // The tunes the configuration names: relative DOS name, contents.
+    std::vector<std::pair<std::string, std::string>> tunes;
     std::vector<Seat> seats; // the joiner's players, in the order of its Hello
     bool operator==(const Start &) const = default;
 };

@@ -22,15 +22,6 @@
 
 namespace net {
 
-constexpr uint16_t default_port = 7777;
-
-// HOST[:PORT] as --join and --watch take it; an error text when it will not do.
-struct Address {
-    std::string host;
-    uint16_t port = default_port;
-};
-std::optional<Address> parse_address(const std::string &text, std::string &error);
-
 // A wait for a peer ends after this long without word from it.
 constexpr std::chrono::seconds wait_limit{10};
 

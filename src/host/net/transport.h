@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "host/common/options.h"
+
 namespace net {
 
-// --net-sim delay=80,jitter=20,loss=5: milliseconds each message is held
-// back before it is sent, up to `jitter` more (order kept), and the
-// percentage of datagrams dropped on arrival (ENet sends them again).
-struct SimSettings {
-    uint32_t delay_ms = 0, jitter_ms = 0, loss_percent = 0;
+// The simulated network of --net-sim (options.h); ENet sends the dropped
+// datagrams again.
+struct SimSettings : common::NetSim {
     uint32_t seed = 1; // the simulator's own generator
 };
-// The settings in `text`, or an error text naming what will not do.
-std::optional<SimSettings> parse_net_sim(const std::string &text, std::string &error);
 
 using PeerId = uint32_t;
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
 
 #include "host/common/stop_signal.h"
 #include "host/sdl/scale.h"
+#include "host/sdl/window.h"
 #include "host/sdl/window_size.h"
 #include "kit/pcx.h"
 #include "pc/romfont.h"
@@ -104,8 +104,7 @@ WaitingScreen::WaitingScreen(int scale, bool fullscreen, const std::string &titl
     : keys_line_(std::move(keys_line)) {
     pictured_ = title_screen(title_picture, title_);
     screen_ = title_;
-    if (!video_.up())
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (!video_.up()) throw no_window();
     // Where the game's window goes: centred on the first display, as large
     // as asked or as fits.
     SDL_Rect usable;
@@ -117,10 +116,10 @@ WaitingScreen::WaitingScreen(int scale, bool fullscreen, const std::string &titl
         screen_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(screen_.data(), width, height, 32,
                                                              width * 4, SDL_PIXELFORMAT_RGB888);
     if (!window_ || !screen_surface_ || !SDL_GetWindowSurface(window_)) {
-        std::string error = std::string("cannot open a window: ") + SDL_GetError();
+        const common::Failure error = no_window();
         SDL_FreeSurface(screen_surface_);
         if (window_) SDL_DestroyWindow(window_);
-        throw std::runtime_error(error);
+        throw error;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
 }

@@ -25,7 +25,7 @@ class WaitingScreen {
     // Opens the window (of --scale and --fullscreen, placed as the game's)
     // titled "Tumblox — <title>". `title_picture` is a PCX file's bytes;
     // without a good picture the background is plain. Throws
-    // std::runtime_error when no window can be opened.
+    // no_window() (window.h) when no window can be opened.
     WaitingScreen(int scale, bool fullscreen, const std::string &title,
                   std::vector<uint8_t> title_picture, std::string keys_line);
     ~WaitingScreen();

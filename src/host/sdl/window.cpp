@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <stdexcept>
 #include <thread>
 
 #include "host/common/power_on.h"
@@ -36,9 +35,13 @@ Area window_place(int scale) {
 
 } // namespace
 
+common::Failure no_window() {
+    return common::Failure(std::string("cannot open a window: ") + SDL_GetError() +
+                           " (--headless runs without one)");
+}
+
 Host::Host(const WindowOptions &options) : picture_memory_(largest_screen), link_(options.link) {
-    if (!video_.up())
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (!video_.up()) throw no_window();
     // On X11 the window's pixels go straight to the server; a GL texture
     // in between costs more than it saves for a screen this size.
     if (std::string(SDL_GetCurrentVideoDriver()) == "x11")
@@ -47,9 +50,9 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen), link
     const Area place = window_place(options.scale);
     window_ = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!window_ || !SDL_GetWindowSurface(window_)) {
-        std::string error = std::string("cannot open a window: ") + SDL_GetError();
+        const common::Failure error = no_window();
         if (window_) SDL_DestroyWindow(window_);
-        throw std::runtime_error(error);
+        throw error;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     SDL_DisplayMode mode;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/failure.h"
 #include "host/common/key_pump.h"
 #include "host/common/link.h"
 #include "host/common/tape.h"
@@ -57,10 +58,14 @@ class VideoSystem {
     bool up_;
 };
 
+// What the user reads when no window can be opened (SDL's reason, and
+// the way round it).
+common::Failure no_window();
+
 class Host : public pc::Host {
   public:
     // Opens the window (and the sound device if there is one) and becomes
-    // the virtual PC's host in real-time pacing. Throws std::runtime_error
+    // the virtual PC's host in real-time pacing. Throws no_window()
     // when no window can be opened.
     explicit Host(const WindowOptions &options);
     ~Host() override;
