@@ -38,7 +38,7 @@ bool sound(const PLAYER &p, bool accuracy_set) {
     if (p.controltype == 0 || std::isspace(static_cast<unsigned char>(p.controltype))) return false;
     for (int16_t key : p.pkey)
         if (key < 0 || key > 0xFF) return false;
-    if (p.computer_smarts < 0 || p.computer_smarts > 9) return false;
+    if (p.computer_smarts < 0 || p.computer_smarts >= numlevels) return false;
     return p.computer_speed == cspeed[p.computer_smarts] &&
            (accuracy_set || p.computer_accuracy == caccuracy[p.computer_smarts]);
 }

@@ -79,11 +79,11 @@ PLAN judge(const PLAYER *p, int rotations, int tx, const PIECE *piece, int x, in
     uint8_t g[250];
     const int n = cellcount();
     std::memcpy(g, p->spot, static_cast<size_t>(n));
-    PIECE pc = *piece;
-    setpiece(x, y, &pc, g);
+    PIECE placed = *piece;
+    setpiece(x, y, &placed, g);
 
     double f[numfeatures] = {};
-    const int16_t *cell = pc.bloc[pc.rotation];
+    const int16_t *cell = placed.bloc[placed.rotation];
     int eroded = 0;
     for (int k = 0; k < 4; k++) {
         const int cy = y + cell[2 * k + 1];

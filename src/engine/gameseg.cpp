@@ -69,8 +69,8 @@ void drawactive(PLAYER *p) {
               p->gridy);
 }
 
-void erasepieceat(PLAYER *p, PIECE *pc, int px, int py) {
-    erasepiece(pc, p->gridx + px * p->bw, p->gridy + py * p->bh, px, py, p->bw, p->bh, p->gridy,
+void erasepieceat(PLAYER *p, PIECE *piece, int px, int py) {
+    erasepiece(piece, p->gridx + px * p->bw, p->gridy + py * p->bh, px, py, p->bw, p->bh, p->gridy,
                -p->background - 1);
 }
 

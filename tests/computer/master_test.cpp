@@ -186,6 +186,36 @@ TEST_F(Master, PlaysThroughTheKeyClockAtLevelNinesPace) {
             << "frames " << moves[i - 1] << ", " << moves[i];
 }
 
+// A plan stands while nothing changes under it, and is made again when the
+// gravity changes alone: a far gap reachable at a row every 100 frames is
+// out of reach at a row a frame.
+TEST_F(Master, PlansAgainWhenTheGravityChanges) {
+    PLAYER *p = testplayers::addplayer(0, control_computer);
+    p->computer_smarts = master;
+    p->computer_speed = cspeed[master];
+    testplayers::fillrows(p, {"********..", "********..", "********.."});
+    generatepiece(&p->active, 7);
+    p->px = 3;
+    p->py = -2;
+    p->fallstart = grid_height;
+    p->computer_counter = -1;
+    p->count = p->countrate = 100;
+    masterthink(p);
+    ASSERT_EQ(p->computer_translation, 7) << "the O goes into the gap";
+    p->computer_rotations = 9; // a plan made again would reset it
+    masterthink(p);
+    EXPECT_EQ(p->computer_rotations, 9) << "nothing changed: the plan stands";
+
+    p->count = p->countrate = 1;
+    masterthink(p);
+    const int16_t rotations = p->computer_rotations, translation = p->computer_translation;
+    p->brain.phase = 0; // a plan from scratch under the same gravity
+    masterthink(p);
+    ASSERT_NE(p->computer_translation, 7) << "the gap is out of reach";
+    EXPECT_EQ(translation, p->computer_translation);
+    EXPECT_EQ(rotations, p->computer_rotations);
+}
+
 TEST_F(Master, AimsAtTheWeakestPit) {
     PLAYER *p = testplayers::addplayer(0, control_computer);
     PLAYER *a = testplayers::addplayer(1, control_computer);

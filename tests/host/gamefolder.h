@@ -1,5 +1,5 @@
 // A scratch copy of the game's data files as the current directory, as
-// the program runs in its game folder. Tests run in tests/host.
+// the program runs in its game folder.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +8,7 @@
 class GameFolder {
   public:
     explicit GameFolder(const std::string &name) : home_(std::filesystem::current_path()) {
-        const auto data = home_ / "../../data";
+        const std::filesystem::path data = TUMBLOX_DATA_DIR;
         dir_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);

@@ -29,7 +29,8 @@ class LooksTest : public PitTest {
     void SetUp() override {
         PitTest::SetUp();
         pcx::Image sheet;
-        const std::vector<uint8_t> bytes = readfile("../../data/res800.pcx");
+        const std::string sheetfile = TUMBLOX_DATA_DIR "/res800.pcx";
+        const std::vector<uint8_t> bytes = readfile(sheetfile);
         ASSERT_TRUE(pcx::decode(bytes.data(), bytes.size(), sheet));
         RGB pal[256];
         for (int i = 0; i < 256; i++) {
@@ -38,7 +39,7 @@ class LooksTest : public PitTest {
                          static_cast<uint8_t>(sheet.palette[3 * i + 2] >> 2)};
         }
         palset(pal, 0, 255);
-        ASSERT_EQ(pcxput(SET, 0, 0, "../../data/res800.pcx"), 1);
+        ASSERT_EQ(pcxput(SET, 0, 0, sheetfile.c_str()), 1);
         for (int n = 0; n < 256; n++) cut(n, shape[n]);
         cut(80, tiles.b[0][0]);
         cut(81, tiles.b[1][0]);

@@ -42,6 +42,18 @@ struct Sheet {
     }
 };
 
+// Pictures seen so far, compared whole (equality only: ordering vectors of
+// bytes draws a false out-of-bounds warning from g++ -O3).
+struct Seen {
+    std::vector<std::vector<uint8_t>> pictures;
+    // True the first time a picture is offered.
+    bool fresh(const std::vector<uint8_t> &p) {
+        if (std::find(pictures.begin(), pictures.end(), p) != pictures.end()) return false;
+        pictures.push_back(p);
+        return true;
+    }
+};
+
 TEST(SpriteSheet, HoldsElevenRowsOfTwentyCellsInTheGamePalette) {
     Sheet s;
     EXPECT_EQ(s.image.width, 380);
@@ -76,14 +88,14 @@ TEST(SpriteSheet, BlockCellsHaveTheirLooks) {
 
 TEST(SpriteSheet, SpecialsArrowsAndSweepsAreDistinctPictures) {
     Sheet s;
-    std::set<std::vector<uint8_t>> seen;
+    Seen seen;
     for (int n = 40; n <= 61; ++n) {
         EXPECT_GE(Sheet::colours(s.cell(n)), 4) << "special cell " << n;
-        EXPECT_TRUE(seen.insert(s.cell(n)).second) << "special cell " << n << " repeats";
+        EXPECT_TRUE(seen.fresh(s.cell(n))) << "special cell " << n << " repeats";
     }
     for (int n = 200; n <= 211; ++n) {
         EXPECT_GE(Sheet::colours(s.cell(n)), 3) << "cell " << n;
-        EXPECT_TRUE(seen.insert(s.cell(n)).second) << "cell " << n << " repeats";
+        EXPECT_TRUE(seen.fresh(s.cell(n))) << "cell " << n << " repeats";
     }
     // The arrow brightens frame by frame: more lit pixels, never fewer.
     auto lit = [](const std::vector<uint8_t> &c) {
@@ -95,7 +107,7 @@ TEST(SpriteSheet, SpecialsArrowsAndSweepsAreDistinctPictures) {
 TEST(SpriteSheet, BackgroundSetsAreQuietAndDistinct) {
     Sheet s;
     std::array<uint8_t, 768> pal = art::game_palette();
-    std::set<std::vector<uint8_t>> seen;
+    Seen seen;
     for (int i = 0; i < 18; ++i) {
         std::vector<uint8_t> set;
         double light = 0;
@@ -108,7 +120,7 @@ TEST(SpriteSheet, BackgroundSetsAreQuietAndDistinct) {
             }
         light /= 3.0 * set.size();
         EXPECT_LT(light, 64) << "background " << i << " is too bright for blocks to stand out";
-        EXPECT_TRUE(seen.insert(set).second) << "background " << i << " repeats";
+        EXPECT_TRUE(seen.fresh(set)) << "background " << i << " repeats";
     }
 }
 
