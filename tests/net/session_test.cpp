@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "frontend/release.h"
+#include "host/net/enet_transport.h"
 #include "host/net/host_session.h"
 #include "host/net/join_session.h"
 #include "pc/host.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/net/enet_transport.h"
 #include "host/net/messages.h"
-#include "host/net/transport.h"
 
 namespace {
 

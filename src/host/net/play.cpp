@@ -13,6 +13,8 @@
 #include "host/common/sound_setup.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/run.h"
+#include "host/net/address.h"
+#include "host/net/enet_transport.h"
 #include "host/net/files.h"
 #include "host/net/host_session.h"
 #include "host/net/join_session.h"

@@ -1,8 +1,6 @@
 #include "host/net/session.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "host/common/feeder.h"
@@ -11,27 +9,6 @@
 namespace net {
 namespace {
 Session *playing = nullptr; // the session whose stream gates the machine
-}
-
-std::optional<Address> parse_address(const std::string &text, std::string &error) {
-    Address a;
-    const std::size_t colon = text.rfind(':');
-    a.host = text.substr(0, colon);
-    if (colon != std::string::npos) {
-        const std::string port = text.substr(colon + 1);
-        unsigned value = 0;
-        auto [end, err] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (err != std::errc{} || end != port.data() + port.size() || value == 0 || value > 65535) {
-            error = "needs a port from 1 to 65535 after the colon";
-            return std::nullopt;
-        }
-        a.port = static_cast<uint16_t>(value);
-    }
-    if (a.host.empty()) {
-        error = "needs a host name or address";
-        return std::nullopt;
-    }
-    return a;
 }
 
 Session::Session(std::unique_ptr<Transport> transport) : transport_(std::move(transport)) {}
@@ -121,30 +98,9 @@ void Session::poll_input() {
         ++next_second_;
     }
     report();
-    if (stream_ && !stream_->completed()) align_clock();
+    if (stream_ && !stream_->completed())
+        clock_.step(stream_->horizon_ms(), stream_->now_ms(), delay_ms_, report_step_ms);
     inner_->poll_input();
-}
-
-// Keeps this machine's clock in step with the others', a little at a time,
-// from the keys known ahead of it (the horizon's lead). Less than the
-// input delay leaves once the reports' own lag is taken off: the others
-// are behind, and this machine slows down. The whole delay: its own keys
-// are the last known, it is the one behind, and it speeds up a little.
-// A proportional and an integral term, so a steady drift is taken up too.
-void Session::align_clock() {
-    constexpr double gain = 400, integral_gain = 100; // ppm per ms, per ms x s
-    constexpr double slowest = -20000, fastest = 1000;
-    const double lead =
-        static_cast<double>(stream_->horizon_ms()) - static_cast<double>(stream_->now_ms());
-    const double target = std::max(delay_ms_ / 2.0, delay_ms_ - report_step_ms - 2.0);
-    const double error = lead < target ? lead - target : lead >= delay_ms_ ? 1 : 0;
-    lead_integral_ = std::clamp(lead_integral_ + error / pc::host_frame_hz, slowest / integral_gain,
-                                fastest / integral_gain);
-    const auto skew = static_cast<int32_t>(
-        std::clamp(gain * error + integral_gain * lead_integral_, slowest, fastest));
-    if (std::abs(skew - skew_) < 50) return; // each change costs a rounding
-    skew_ = skew;
-    pc::set_pace_skew(skew);
 }
 
 void Session::audio_out(const int16_t *samples, std::size_t count) {

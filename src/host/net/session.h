@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/common/link.h"
+#include "host/net/clock_control.h"
 #include "host/net/keys.h"
 #include "host/net/messages.h"
 #include "host/net/stream.h"
@@ -21,15 +22,6 @@
 #include "pc/host.h"
 
 namespace net {
-
-constexpr uint16_t default_port = 7777;
-
-// HOST[:PORT] as --join and --watch take it; an error text when it will not do.
-struct Address {
-    std::string host;
-    uint16_t port = default_port;
-};
-std::optional<Address> parse_address(const std::string &text, std::string &error);
 
 // A wait for a peer ends after this long without word from it.
 constexpr std::chrono::seconds wait_limit{10};
@@ -86,14 +78,12 @@ class Session : public common::Link, public pc::Host {
   private:
     static void wait();
     void check_ending();
-    void align_clock();
     pc::Host *inner_ = nullptr;
     std::string ending_;
     bool ended_ = false;
     uint32_t next_second_ = 1; // the next virtual second to hash
     uint64_t waits_ = 0;
-    double lead_integral_ = 0; // ms x s
-    int32_t skew_ = 0;         // ppm
+    ClockControl clock_;
 };
 
 } // namespace net

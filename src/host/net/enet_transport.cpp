@@ -1,26 +1,24 @@
 // ENet with one channel of reliable, ordered packets. A listener numbers
 // its peers from 1 as they connect and never uses a number twice; a
-// joiner's one peer is 0. The simulator holds outgoing messages in a queue
-// per peer and drops arriving datagrams through ENet's intercept hook.
-#include "host/net/transport.h"
+// joiner's one peer is 0. The simulator holds outgoing messages back and
+// drops arriving datagrams through ENet's intercept hook.
+#include "host/net/enet_transport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <map>
-#include <random>
 
 #include <enet/enet.h>
 
 #include "host/net/messages.h"
+#include "host/net/simulator.h"
 
 namespace net {
 
 namespace {
 
-constexpr uint32_t most_delay_ms = 10000, most_loss_percent = 90;
 constexpr uint32_t linger_ms = 200; // for polite goodbyes when a transport goes
 
 uint64_t now_ms() {
@@ -45,15 +43,13 @@ thread_local EnetTransport *servicing = nullptr;
 class EnetTransport final : public Transport {
   public:
     EnetTransport(ENetHost *host, bool listening, const SimSettings &sim)
-        : host_(host), listening_(listening), sim_(sim), random_(sim.seed) {
+        : host_(host), listening_(listening), sim_(sim) {
         host_->maximumPacketSize = max_message_bytes;
-        if (sim_.loss_percent > 0) host_->intercept = drop_some;
+        if (sim_.loses()) host_->intercept = drop_some;
     }
 
     ~EnetTransport() override {
-        for (auto &[id, queue] : held_)
-            for (Held &h : queue) h.due = 0;
-        release_due();
+        release(sim_.take_due(std::nullopt));
         for (auto &[id, peer] : peers_) enet_peer_disconnect_later(peer, 0);
         std::erase_if(
             peers_, [](const auto &p) { return p.second->state == ENET_PEER_STATE_DISCONNECTED; });
@@ -83,10 +79,10 @@ class EnetTransport final : public Transport {
                 closed_.pop_front();
                 return out;
             }
-            release_due();
+            release(sim_.take_due(now_ms()));
             const uint64_t now = now_ms();
             uint64_t until = std::max(deadline, now);
-            if (auto next = next_due()) until = std::min(until, std::max(*next, now));
+            if (auto next = sim_.next_due()) until = std::min(until, std::max(*next, now));
             ENetEvent e;
             const int got = wait(e, static_cast<uint32_t>(until - now));
             if (got < 0) return {};
@@ -102,27 +98,19 @@ class EnetTransport final : public Transport {
     // disconnected is dropped.
     void send(PeerId peer, const std::vector<uint8_t> &message) override {
         if (message.size() > max_message_bytes || !peers_.count(peer)) return;
-        if (!holds()) return put(peer, message);
-        // Each peer's queue goes out in order: a message due early waits
-        // for the ones before it.
-        const uint64_t due = now_ms() + sim_.delay_ms + random_() % (uint64_t{sim_.jitter_ms} + 1);
-        held_[peer].push_back({due, message, false});
+        if (!sim_.holds()) return put(peer, message);
+        sim_.hold(peer, message, now_ms());
     }
 
     void flush() override {
-        release_due();
+        release(sim_.take_due(now_ms()));
         enet_host_flush(host_);
     }
 
     // The link ends after what is queued for the peer; both sides see a
     // Disconnect.
     void disconnect(PeerId peer) override {
-        if (!peers_.count(peer)) return;
-        auto held = held_.find(peer);
-        if (held != held_.end() && !held->second.empty())
-            held->second.push_back({0, {}, true});
-        else
-            close(peer);
+        if (peers_.count(peer) && !sim_.hold_disconnect(peer)) close(peer);
     }
 
     uint32_t round_trip_ms(PeerId peer) const override {
@@ -140,18 +128,10 @@ class EnetTransport final : public Transport {
     }
 
   private:
-    struct Held {
-        uint64_t due;
-        std::vector<uint8_t> data;
-        bool disconnect;
-    };
-
-    bool holds() const { return sim_.delay_ms > 0 || sim_.jitter_ms > 0; }
-
     // 1: ENet forgets the datagram, as if it never came.
     static int drop_some(ENetHost *, ENetEvent *) {
         if (!servicing) return 0;
-        return servicing->random_() % 100 < servicing->sim_.loss_percent ? 1 : 0;
+        return servicing->sim_.lose() ? 1 : 0;
     }
 
     int wait(ENetEvent &e, uint32_t timeout_ms) {
@@ -177,33 +157,18 @@ class EnetTransport final : public Transport {
         if (linked) return;
         // ENet drops a link not made yet without an event of its own.
         peers_.erase(id);
-        held_.erase(id);
+        sim_.forget(id);
         closed_.push_back(id);
     }
 
-    std::optional<uint64_t> next_due() const {
-        std::optional<uint64_t> next;
-        for (const auto &[id, queue] : held_)
-            if (!queue.empty() && (!next || queue.front().due < *next)) next = queue.front().due;
-        return next;
-    }
-
-    void release_due() {
-        const uint64_t now = now_ms();
+    // What the simulator let go: sent, or the link closed after it.
+    void release(const std::vector<Simulator::Due> &due) {
         std::vector<PeerId> closing;
-        for (auto &[id, queue] : held_) {
-            while (!queue.empty() && queue.front().due <= now) {
-                Held h = std::move(queue.front());
-                queue.pop_front();
-                if (h.disconnect) {
-                    closing.push_back(id);
-                    queue.clear();
-                } else {
-                    put(id, h.data);
-                }
-            }
-        }
-        std::erase_if(held_, [](const auto &q) { return q.second.empty(); });
+        for (const Simulator::Due &d : due)
+            if (d.disconnect)
+                closing.push_back(d.peer);
+            else
+                put(d.peer, d.message);
         for (PeerId id : closing)
             if (peers_.count(id)) close(id);
     }
@@ -217,7 +182,7 @@ class EnetTransport final : public Transport {
     void forget(const ENetPeer *peer) {
         if (auto id = id_of(peer)) {
             peers_.erase(*id);
-            held_.erase(*id);
+            sim_.forget(*id);
         }
     }
 
@@ -254,66 +219,13 @@ class EnetTransport final : public Transport {
 
     ENetHost *host_;
     bool listening_;
-    SimSettings sim_;
-    std::mt19937 random_;
+    Simulator sim_;
     std::map<PeerId, ENetPeer *> peers_;
-    std::map<PeerId, std::deque<Held>> held_;
     std::deque<PeerId> closed_; // dropped before they connected
     PeerId next_id_ = 1;        // a listener's peers, never used twice
 };
 
 } // namespace
-
-std::optional<SimSettings> parse_net_sim(const std::string &text, std::string &error) {
-    SimSettings s;
-    struct Key {
-        const char *name;
-        uint32_t SimSettings::*field;
-        uint32_t most;
-        const char *unit;
-        bool seen = false;
-    } keys[] = {{"delay", &SimSettings::delay_ms, most_delay_ms, " ms"},
-                {"jitter", &SimSettings::jitter_ms, most_delay_ms, " ms"},
-                {"loss", &SimSettings::loss_percent, most_loss_percent, " %"}};
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t end = std::min(text.find(',', at), text.size());
-        const std::string item = text.substr(at, end - at);
-        if (item.empty()) {
-            error = "an empty setting in '" + text + "'";
-            return std::nullopt;
-        }
-        const std::size_t eq = item.find('=');
-        const std::string name = item.substr(0, eq);
-        Key *key = std::find_if(std::begin(keys), std::end(keys),
-                                [&name](const Key &k) { return name == k.name; });
-        if (key == std::end(keys)) {
-            error = "unknown setting '" + name + "' (delay, jitter, loss)";
-            return std::nullopt;
-        }
-        const char *first = item.data() + std::min(eq + 1, item.size());
-        const char *last = item.data() + item.size();
-        uint32_t value = 0;
-        auto [stop, err] = std::from_chars(first, last, value);
-        if (eq == std::string::npos || first == last || err != std::errc{} || stop != last) {
-            error = "'" + item + "' needs a whole number";
-            return std::nullopt;
-        }
-        if (value > key->most) {
-            error = "'" + item + "' is above " + std::to_string(key->most) + key->unit;
-            return std::nullopt;
-        }
-        if (key->seen) {
-            error = "'" + name + "' is given twice";
-            return std::nullopt;
-        }
-        key->seen = true;
-        s.*(key->field) = value;
-        if (end == text.size()) break;
-        at = end + 1;
-    }
-    return s;
-}
 
 std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSettings &sim,
                                   std::string &error) {
