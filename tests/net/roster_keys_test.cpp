@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/records.h"
+#include "frontend/roster.h"
 #include "host/net/keys.h"
 #include "host/net/roster.h"
+#include "pc/dosfile.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -53,6 +57,36 @@ TEST(Roster, JoinersTakeFreeSlotsThenComputersWithKeysOfTheirOwn) {
         if (c.slots.size() < 3) { // Dino keeps every line of his, ACCURACY too
             EXPECT_NE(net::format_roster(roster).find("ACCURACY 900\n"), std::string::npos);
         }
+    }
+}
+
+// Network play sees the players the game itself reads from the file.
+TEST(Roster, ReadAsTheGameReadsIt) {
+    const std::vector<std::string> texts = {
+        host_roster,
+        "PLAYER 1\nNAME Ann\nPLAYER\nNAME Bob\nCONTROLTYPE C\n", // no number: the slot before
+        "PLAYER 2\nNAME Ann\nPLAYER 3\nNAME Cy\nPLAYER 2\nKEYS 10 11\n", // slot 2 goes on
+        "PLAYER 0\nNAME " + std::string(260, 'a') + "KEYS 20 21\n",      // read in two pieces
+        "NAME Nobody\nPLAYER 7\nNAME Ghost\nPLAYER 0\nNAME Last",
+        "PLAYER 0\r\nNAME Crlf\r\nKEYS 1E 1F 2000 zz\r\n",
+    };
+    for (const std::string &text : texts) {
+        pc::reset();
+        resetrecords();
+        std::string file = text;
+        pc::serve_from_memory(playerfile, &file);
+        readplayerconfig();
+        pc::serve_from_memory(playerfile, nullptr);
+        const net::Roster roster = net::parse_roster(text);
+        for (std::size_t i = 0; i < roster.size(); ++i) {
+            const PLAYER *p = person[i];
+            ASSERT_EQ(roster[i].used, p != nullptr) << text << " slot " << i;
+            if (!p) continue;
+            EXPECT_EQ(roster[i].name, p->name) << text;
+            EXPECT_EQ(roster[i].computer, p->controltype == control_computer) << text;
+            EXPECT_TRUE(std::equal(roster[i].keys.begin(), roster[i].keys.end(), p->pkey)) << text;
+        }
+        freeplayers();
     }
 }
 
