@@ -12,6 +12,7 @@
 
 #include <enet/enet.h>
 
+#include "host/common/failure.h"
 #include "host/net/messages.h"
 #include "host/net/simulator.h"
 
@@ -26,13 +27,13 @@ uint64_t now_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool enet_ready() {
+void start_enet() {
     static const bool ready = [] {
         if (enet_initialize() != 0) return false;
         std::atexit(enet_deinitialize);
         return true;
     }();
-    return ready;
+    if (!ready) throw common::Failure("the network library does not start");
 }
 
 class EnetTransport;
@@ -227,46 +228,28 @@ class EnetTransport final : public Transport {
 
 } // namespace
 
-std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSettings &sim,
-                                  std::string &error) {
-    if (!enet_ready()) {
-        error = "the network library does not start";
-        return nullptr;
-    }
+std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSettings &sim) {
+    start_enet();
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
     ENetHost *host = peers == 0 ? nullptr : enet_host_create(&address, peers, 1, 0, 0);
-    if (!host) {
-        error = "cannot listen on port " + std::to_string(port);
-        return nullptr;
-    }
+    if (!host) throw common::Failure("cannot listen on port " + std::to_string(port));
     return std::make_unique<EnetTransport>(host, true, sim);
 }
 
 std::unique_ptr<Transport> connect(const std::string &host_name, uint16_t port,
-                                   const SimSettings &sim, std::string &error) {
-    if (!enet_ready()) {
-        error = "the network library does not start";
-        return nullptr;
-    }
+                                   const SimSettings &sim) {
+    start_enet();
     ENetAddress address{};
-    if (host_name.empty() || enet_address_set_host(&address, host_name.c_str()) != 0) {
-        error = "cannot find the host '" + host_name + "'";
-        return nullptr;
-    }
+    if (host_name.empty() || enet_address_set_host(&address, host_name.c_str()) != 0)
+        throw common::Failure("cannot find the host '" + host_name + "'");
     address.port = port;
     ENetHost *host = enet_host_create(nullptr, 1, 1, 0, 0);
-    if (!host) {
-        error = "cannot open a network socket";
-        return nullptr;
-    }
+    if (!host) throw common::Failure("cannot open a network socket");
     auto t = std::make_unique<EnetTransport>(host, false, sim);
     ENetPeer *peer = enet_host_connect(host, &address, 1, 0);
-    if (!peer) {
-        error = "cannot connect to " + host_name;
-        return nullptr;
-    }
+    if (!peer) throw common::Failure("cannot connect to " + host_name);
     t->add_peer(peer);
     return t;
 }

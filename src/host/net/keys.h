@@ -30,7 +30,9 @@ class KeyReader {
     pc::KeyStrokeReader strokes_;
 };
 
+// Whether `code` is among `codes`.
 bool listed(const std::vector<uint16_t> &codes, uint16_t code);
+// Adds the stroke's bytes, as they came, to `out`.
 void append(std::vector<uint8_t> &out, const pc::KeyStroke &stroke);
 
 // The stroke of a key code pressed or released (none for a code without one).

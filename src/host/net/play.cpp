@@ -57,10 +57,7 @@ int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
          const WaitingScreen &screen) {
     common::Script script;
     if (std::string error = headless::read_script(o, script); !error.empty()) return fail(error, 2);
-    std::string error;
-    auto transport = listen(*o.host_port, 32, sim, error);
-    if (!transport) return fail(error);
-    HostSession session(std::move(transport), o.delay);
+    HostSession session(listen(*o.host_port, 32, sim), o.delay);
     const std::string roster = dos_text("players.cfg");
     const auto give_up = Clock::now() + gather_limit;
     for (;;) {
@@ -127,9 +124,7 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
         }
         if (hello.players.empty()) return fail(error, 2);
     }
-    auto transport = connect(address->host, address->port, sim, error);
-    if (!transport) return fail(error);
-    JoinSession session(std::move(transport), hello, keys);
+    JoinSession session(connect(address->host, address->port, sim), hello, keys);
     const auto give_up = Clock::now() + wait_limit;
     for (;;) {
         const JoinSession::State state = session.await(screen ? 10 : 50, error);
