@@ -225,12 +225,11 @@ void play_until(uint64_t limit, bool block_end) {
 // events of its tick.
 void card_event();
 uint64_t event_period = 0;
-bool event_due = false;
+EventId event_due;
 
 void plan() {
     if (!playing) {
-        if (event_due) cancel(card_event);
-        event_due = false;
+        cancel(event_due);
         detail::card_landing = UINT64_MAX;
         return;
     }
@@ -239,14 +238,13 @@ void plan() {
     const uint64_t last = period + block_left - 1;
     const uint64_t target = last > period ? last - 1 : last;
     if (event_due && event_period == target && target == period) return; // keeps its place
-    if (event_due) cancel(card_event);
-    event_due = true;
+    cancel(event_due);
     event_period = target;
-    schedule(period_time(target), card_event);
+    event_due = schedule(period_time(target), card_event);
 }
 
 void card_event() {
-    event_due = false;
+    event_due = {};
     play_until(period_time(event_period), event_period == period + block_left - 1);
     plan();
 }
@@ -365,7 +363,10 @@ void clear_dsp() {
     output_level(detail::time);
 }
 
+EventId reset_answer;
+
 void reset_done() {
+    reset_answer = {};
     in_reset = false;
     if (card.fault == CardFault::NoResetAnswer) {
         answer(0x00);
@@ -379,10 +380,10 @@ void reset_out(uint16_t, uint8_t value) {
     detail::card_catch_up();
     if (value & 1) {
         in_reset = true;
-        cancel(reset_done);
+        cancel(reset_answer);
         clear_dsp();
-    } else if (in_reset) {
-        schedule(detail::time + reset_ticks, reset_done);
+    } else if (in_reset && !reset_answer) { // the answer follows the first 0 after a 1
+        reset_answer = schedule(detail::time + reset_ticks, reset_done);
     }
 }
 
@@ -437,7 +438,7 @@ void set_sound_card(const SoundCard &settings) {
     deaf = false;
     irq_high = false;
     last_data = 0;
-    cancel(reset_done);
+    cancel(reset_answer);
     clear_dsp();
     if (card.present) map_card(true);
 }
@@ -448,6 +449,7 @@ void reset_soundblaster() {
     history_first = history_count = 0;
     history_level = last_level = 128;
     history_dropped = false;
+    cancel(event_due); // the clock's queue is empty: the id is stale
     filter_on = true;
     filter = {}; // designed at the first render
     set_sound_card(card);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontend/release.h"
-#include "host/common/feeder.h"
+#include "host/common/key_pump.h"
 #include "host/net/host_session.h"
 #include "loopback.h"
 #include "pc/host.h"
@@ -91,9 +91,9 @@ class Lockstep : public ::testing::Test, public pc::Host {
 
     // Runs the machine to virtual millisecond `ms`.
     void run_to(uint64_t ms) {
-        while (common::ScriptFeeder::ms_at(0, pc::now()) < ms) pc::idle();
+        while (common::KeyPump::ms_at(0, pc::now()) < ms) pc::idle();
     }
-    uint64_t now_ms() const { return common::ScriptFeeder::ms_at(0, pc::now()); }
+    uint64_t now_ms() const { return common::KeyPump::ms_at(0, pc::now()); }
     std::vector<KeyEvent> host_stream() const { return session_.replay().script.events; }
 
     void present(int, int) override {}
@@ -123,7 +123,7 @@ TEST_F(Lockstep, TheMachineWaitsForEveryJoinersKeys) {
     };
     run_to(1000);
     ASSERT_TRUE(told_at);
-    EXPECT_LT(*told_at, common::ScriptFeeder::tick_of(0, 300)) << "the machine ran past Bob's keys";
+    EXPECT_LT(*told_at, common::KeyPump::tick_of(0, 300)) << "the machine ran past Bob's keys";
     EXPECT_GT(session_.waits(), 0u);
     const std::vector<KeyEvent> expected = {{400, bob.key(true)}};
     EXPECT_EQ(host_stream(), expected) << "Bob's key did not come in";

@@ -28,7 +28,6 @@ constexpr std::chrono::seconds wait_limit{10};
 
 class Session : public common::Link, public pc::Host {
   public:
-    ~Session() override;
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
@@ -76,7 +75,7 @@ class Session : public common::Link, public pc::Host {
     KeyReader reader_;
 
   private:
-    static void wait();
+    void wait();
     void check_ending();
     pc::Host *inner_ = nullptr;
     std::string ending_;
