@@ -86,33 +86,43 @@ PLAYER *newplayer(int num) {
     return p;
 }
 
+bool playerslotline(const char *line, int *slot) {
+    if (!std::strstr(line, "PLAYER")) return false;
+    int value;
+    if (readint(line, value)) *slot = value;
+    return true;
+}
+
+void readplayerline(PLAYER *p, const char *line) {
+    int value;
+    if (std::strstr(line, "NAME")) {
+        readname(p, line);
+    } else if (std::strstr(line, "CONTROLTYPE")) {
+        char word[256], type;
+        if (std::sscanf(line, "%255s %c", word, &type) == 2) p->controltype = type;
+    } else if (std::strstr(line, "KEYS")) {
+        readkeys(p, line);
+    } else if (std::strstr(line, "SMARTS")) {
+        if (readint(line, value)) setsmarts(p, value);
+    } else if (std::strstr(line, "ACCURACY")) {
+        if (readint(line, value)) p->computer_accuracy = static_cast<int16_t>(value);
+    }
+}
+
 void readplayerconfig() {
     FILE *f = dosopen(playerfile, "r");
     if (!f) return;
     int slot = 0;
     PLAYER *current = nullptr;
-    char line[255];
+    char line[playerlinesize];
     while (std::fgets(line, sizeof line, f)) {
-        int value;
-        if (std::strstr(line, "PLAYER")) {
-            if (readint(line, value)) slot = value;
+        if (playerslotline(line, &slot)) {
             current = nullptr;
             if (slot < 0 || slot > 3) continue;
             if (!person[slot]) person[slot] = newplayer(slot);
             current = person[slot];
-        } else if (!current) {
-            continue;
-        } else if (std::strstr(line, "NAME")) {
-            readname(current, line);
-        } else if (std::strstr(line, "CONTROLTYPE")) {
-            char word[256], type;
-            if (std::sscanf(line, "%255s %c", word, &type) == 2) current->controltype = type;
-        } else if (std::strstr(line, "KEYS")) {
-            readkeys(current, line);
-        } else if (std::strstr(line, "SMARTS")) {
-            if (readint(line, value)) setsmarts(current, value);
-        } else if (std::strstr(line, "ACCURACY")) {
-            if (readint(line, value)) current->computer_accuracy = static_cast<int16_t>(value);
+        } else if (current) {
+            readplayerline(current, line);
         }
     }
     std::fclose(f);

@@ -17,6 +17,7 @@
 
 #include "pc/dos.h"
 #include "pc/internal.h"
+#include "pc/keystroke.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -41,9 +42,7 @@ bool sending = false; // a byte is on its way to the controller
 uint8_t output = 0;
 bool output_full = false;
 
-// Byte parsing of the fed stream for the typematic.
-uint8_t prefix = 0; // 0xE0 or 0xE2 seen
-int pause_left = 0; // bytes of an 0xE1 sequence still to skip
+KeyStrokeReader fed; // the fed stream, key by key, for the typematic
 
 // Keys repeating, in the order they were pressed: prefix << 8 | code. In the PC mode at most one.
 struct Repeating {
@@ -119,26 +118,16 @@ void release(int key) {
 }
 
 void track(uint8_t byte) {
-    if (pause_left > 0) {
-        --pause_left;
-        return;
-    }
-    if (byte == 0xE1) {
-        pause_left = 2;
-        return;
-    }
-    if (byte == 0xE0 || byte == 0xE2) {
-        prefix = byte;
-        return;
-    }
-    int key = prefix << 8 | (byte & 0x7F);
-    bool fake_shift = prefix == 0xE0 && ((byte & 0x7F) == 0x2A || (byte & 0x7F) == 0x36);
-    prefix = 0;
+    const std::optional<KeyStroke> s = fed.read(byte);
+    if (!s || s->prefix() == pause_prefix) return;
+    const bool fake_shift =
+        s->prefix() == extended_prefix && (s->code() == 0x2A || s->code() == 0x36);
     if (fake_shift) return;
-    if (byte & 0x80)
-        release(key);
-    else
+    const int key = s->prefix() << 8 | s->code();
+    if (s->pressed())
         press(key);
+    else
+        release(key);
 }
 
 uint8_t data_in(uint16_t) {
@@ -177,8 +166,7 @@ void reset_keyboard() {
     sending = false;
     output = 0;
     output_full = false;
-    prefix = 0;
-    pause_left = 0;
+    fed = {};
     mode = KeyRepeat::Pc;
     repeating_count = 0;
     map_ports(0x60, 0x60, data_in, ignore);

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/keystroke.h"
+
 namespace common {
 
 constexpr int max_pads = 4;
-constexpr uint8_t pad_prefix = 0xE2;
+constexpr uint8_t pad_prefix = pc::extra_prefix;
 
 // The pad's keys, in code order.
 enum class PadButton : uint8_t { Left, Right, Up, Down, A, B, X, Y, LB, RB };

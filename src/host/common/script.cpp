@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "host/common/keynames.h"
-#include "host/common/pads.h"
+#include "pc/keystroke.h"
 
 namespace common {
 namespace {
@@ -27,11 +27,9 @@ std::string_view next_word(std::string_view &s) {
 }
 
 std::vector<uint8_t> bytes_of(Key key, bool release) {
-    std::vector<uint8_t> bytes;
-    if (key.extended) bytes.push_back(0xE0);
-    if (key.extra) bytes.push_back(pad_prefix);
-    bytes.push_back(static_cast<uint8_t>(key.code | (release ? 0x80 : 0)));
-    return bytes;
+    const uint8_t prefix = key.extended ? pc::extended_prefix : key.extra ? pc::extra_prefix : 0;
+    const pc::KeyStroke s = pc::KeyStroke::of(prefix, key.code, !release);
+    return {s.begin(), s.end()};
 }
 
 // A word of the script as an error message shows it: quoted, cut when

@@ -1,6 +1,5 @@
 #include "host/headless/run.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "host/common/sound_setup.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/headless.h"
+#include "host/headless/match_start.h"
 #include "host/headless/wav.h"
 #include "kit/pcx.h"
 #include "pc/audio.h"
@@ -67,16 +67,7 @@ int run(const common::Options &options, void (*program)(), void (*shutdown)()) {
 
 int run(const common::Options &options, const common::GameStart &start, common::Script script,
         void (*program)(), void (*shutdown)(), common::Link *link) {
-
-    // A match runs unattended: the key waits of its start-up (the greeting,
-    // the notice of disabled high scores) are answered at once.
-    if (!options.match.empty()) {
-        common::Script startup = common::parse_script("0 tap enter\n100 tap enter\n");
-        script.events.insert(script.events.begin(), startup.events.begin(), startup.events.end());
-        std::stable_sort(
-            script.events.begin(), script.events.end(),
-            [](const common::KeyEvent &a, const common::KeyEvent &b) { return a.ms < b.ms; });
-    }
+    if (!options.match.empty()) answer_match_start(script);
 
     common::power_on(start, options.sound_card);
     pc::set_audio_rate(options.wav_rate.value_or(pc::default_audio_rate));

@@ -184,13 +184,13 @@ void HostSession::type(const uint8_t *bytes, std::size_t count) {
 void HostSession::input(Machine &m, Input in) {
     for (common::KeyEvent &event : in.events) {
         std::vector<uint8_t> kept;
-        for (const KeyStroke &s : m.reader.read(event.bytes.data(), event.bytes.size())) {
-            if (std::find(m.keys.begin(), m.keys.end(), s.code) == m.keys.end()) continue;
-            kept.insert(kept.end(), s.bytes.begin(), s.bytes.end());
-            if (s.pressed)
-                m.held.insert(s.code);
+        for (const Key &k : m.reader.read(event.bytes.data(), event.bytes.size())) {
+            if (!listed(m.keys, k.code)) continue;
+            append(kept, k.stroke);
+            if (k.stroke.pressed())
+                m.held.insert(k.code);
             else
-                m.held.erase(s.code);
+                m.held.erase(k.code);
         }
         if (kept.empty()) continue;
         if (++m.pending > max_pending_keys) {
@@ -243,10 +243,8 @@ void HostSession::drop(PeerId peer, const std::string &why) {
     }
     if (!m.watcher && stream_) {
         std::vector<uint8_t> release;
-        for (uint16_t code : m.held) {
-            const auto bytes = key_bytes(code, false);
-            release.insert(release.end(), bytes.begin(), bytes.end());
-        }
+        for (uint16_t code : m.held)
+            if (const auto s = key_stroke(code, false)) append(release, *s);
         m.held.clear();
         if (!release.empty()) pending_.push_back({{sent_horizon_, release}, nullptr});
     }

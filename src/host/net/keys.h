@@ -3,42 +3,49 @@
 // turned into the keys their slots have in the shared roster.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "host/net/messages.h"
+#include "pc/keystroke.h"
 
 namespace net {
 
-// One key as the keyboard sent it: its bytes (a prefix and the code) and
-// the game's key code (0: one the game has no fixed code for).
-struct KeyStroke {
-    std::vector<uint8_t> bytes;
+// A key as the keyboard sent it, and the game's code of it (0: one the
+// game has no fixed code for).
+struct Key {
+    pc::KeyStroke stroke;
     uint16_t code = 0;
-    bool pressed = false;
 };
 
-// Reads bytes into strokes; a prefix waits for its byte across calls.
+// Reads bytes into keys; a stroke's first bytes wait for its last across calls.
 class KeyReader {
   public:
-    std::vector<KeyStroke> read(const uint8_t *bytes, std::size_t count);
+    std::vector<Key> read(const uint8_t *bytes, std::size_t count);
 
   private:
-    uint8_t prefix_ = 0;
+    pc::KeyStrokeReader strokes_;
 };
 
-// The bytes of a key code pressed or released (none for a code without them).
-std::vector<uint8_t> key_bytes(uint16_t code, bool pressed);
+// Whether `code` is among `codes`.
+bool listed(const std::vector<uint16_t> &codes, uint16_t code);
+// Adds the stroke's bytes, as they came, to `out`.
+void append(std::vector<uint8_t> &out, const pc::KeyStroke &stroke);
+
+// The stroke of a key code pressed or released (none for a code without one).
+std::optional<pc::KeyStroke> key_stroke(uint16_t code, bool pressed);
 
 // A joiner's translation: its players' own keys (one array per seat, in
 // the seats' order) to the keys of their slots; every other key is left out.
-std::vector<uint8_t> translate(const std::vector<KeyStroke> &strokes,
+std::vector<uint8_t> translate(const std::vector<Key> &keys,
                                const std::vector<std::array<uint16_t, 8>> &own,
                                const std::vector<Seat> &seats);
 
 // The host's keys without those of joined slots (they are the joiners').
-std::vector<uint8_t> without_keys(const std::vector<KeyStroke> &strokes,
+std::vector<uint8_t> without_keys(const std::vector<Key> &keys,
                                   const std::vector<uint16_t> &remote);
 
 } // namespace net

@@ -12,6 +12,7 @@
 #include "host/common/replay.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/run.h"
+#include "host/net/enet_transport.h"
 #include "host/net/files.h"
 #include "host/net/host_session.h"
 #include "host/net/join_session.h"
@@ -44,10 +45,7 @@ struct StartFolder {
 int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
          const WaitingScreen &screen) {
     common::Script script = headless::read_script(o);
-    std::string error;
-    auto transport = listen(*o.host_port, 32, sim, error);
-    if (!transport) throw common::Failure(error);
-    HostSession session(std::move(transport), o.delay);
+    HostSession session(listen(*o.host_port, 32, sim), o.delay);
     const std::string roster = dos_text("players.cfg");
     const auto give_up = Clock::now() + gather_limit;
     for (;;) {
@@ -104,9 +102,7 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
         }
         if (hello.players.empty()) throw common::Failure(error, 2);
     }
-    auto transport = connect(address.host, address.port, sim, error);
-    if (!transport) throw common::Failure(error);
-    JoinSession session(std::move(transport), hello, keys);
+    JoinSession session(connect(address.host, address.port, sim), hello, keys);
     const auto give_up = Clock::now() + wait_limit;
     for (;;) {
         const JoinSession::State state = session.await(screen ? 10 : 50, error);

@@ -2,13 +2,26 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <strings.h>
 
 #include "frontend/roster.h"
 
 namespace net {
 namespace {
+
+// The lines of the text as the game's reader gets them (fgets into
+// playerlinesize bytes), the last one ended like the others.
+std::vector<std::string> file_lines(std::string text) {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t most = playerlinesize - 1;
+        const std::size_t end = std::min(text.find('\n', at) + 1, at + most);
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
 
 // Keys handed to joined slots: letters, digits and punctuation of the
 // main block, in rows, so a slot's keys lie together. What the menus
@@ -20,31 +33,6 @@ constexpr uint16_t spare_keys[] = {
     0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x32, 0x33, 0x34, 0x35,                   // Z .. /
     0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, // 1 .. =
 };
-
-bool starts(const std::string &line, const char *word) {
-    return line.find(word) != std::string::npos;
-}
-
-int number_after(const std::string &line) {
-    int value = -1;
-    char word[256];
-    return std::sscanf(line.c_str(), "%255s %d", word, &value) == 2 ? value : -1;
-}
-
-std::string line_name(const std::string &line) {
-    std::string name = line.size() > 5 ? line.substr(5) : "";
-    while (!name.empty() && (name.back() == '\r' || name.back() == '\n')) name.pop_back();
-    return name.substr(0, max_name_bytes);
-}
-
-void read_keys(RosterSlot &slot, const std::string &line) {
-    char word[256];
-    unsigned k[8];
-    const int n = std::sscanf(line.c_str(), "%255s %X %X %X %X %X %X %X %X", word, &k[0], &k[1],
-                              &k[2], &k[3], &k[4], &k[5], &k[6], &k[7]);
-    for (int i = 0; i < n - 1; i++)
-        if (k[i] <= 0xFF) slot.keys[i] = static_cast<uint16_t>(k[i]);
-}
 
 bool used_by_others(const Roster &roster, std::size_t except, uint16_t key) {
     for (std::size_t i = 0; i < roster.size(); ++i)
@@ -66,33 +54,32 @@ std::string roster_name(const std::string &name) {
     return out;
 }
 
+// Read as the game reads the file, each slot's lines kept as they are.
 Roster parse_roster(const std::string &text) {
+    std::array<PLAYER, max_players> records;
     Roster roster;
-    RosterSlot *slot = nullptr;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end == std::string::npos ? end : end - at + 1);
-        at = end == std::string::npos ? text.size() : end + 1;
-        if (starts(line, "PLAYER")) {
-            const int n = number_after(line);
-            slot = n >= 0 && n < static_cast<int>(max_players) ? &roster[n] : nullptr;
-            if (slot) { // a new player's, until the file says otherwise
-                *slot = RosterSlot{true, "", false, {}, {}};
-                std::copy(std::begin(defaultkeys), std::end(defaultkeys), slot->keys.begin());
+    int slot = 0;
+    RosterSlot *current = nullptr;
+    for (const std::string &line : file_lines(text)) {
+        if (playerslotline(line.c_str(), &slot)) {
+            current = slot >= 0 && slot < static_cast<int>(max_players) ? &roster[slot] : nullptr;
+            if (current && !current->used) { // a new player's, until the file says otherwise
+                current->used = true;
+                PLAYER &p = records[slot];
+                p = PLAYER{};
+                p.controltype = control_human;
+                std::copy(std::begin(defaultkeys), std::end(defaultkeys), p.pkey);
             }
-        } else if (!slot) {
-            continue;
-        } else if (starts(line, "NAME")) {
-            slot->name = line_name(line);
-        } else if (starts(line, "CONTROLTYPE")) {
-            char word[256], type = 0;
-            if (std::sscanf(line.c_str(), "%255s %c", word, &type) == 2)
-                slot->computer = type == 'C';
-        } else if (starts(line, "KEYS")) {
-            read_keys(*slot, line);
+        } else if (current) {
+            readplayerline(&records[slot], line.c_str());
         }
-        if (slot) slot->lines.push_back(line.back() == '\n' ? line : line + "\n");
+        if (current) current->lines.push_back(line);
+    }
+    for (std::size_t i = 0; i < max_players; ++i) {
+        if (!roster[i].used) continue;
+        roster[i].name = records[i].name;
+        roster[i].computer = records[i].controltype == control_computer;
+        std::copy(std::begin(records[i].pkey), std::end(records[i].pkey), roster[i].keys.begin());
     }
     return roster;
 }
@@ -101,7 +88,8 @@ std::string format_roster(const Roster &roster) {
     std::string text;
     for (std::size_t i = 0; i < roster.size(); ++i) {
         if (!roster[i].used) continue;
-        if (roster[i].lines.empty() || !starts(roster[i].lines[0], "PLAYER"))
+        int slot = -1;
+        if (roster[i].lines.empty() || !playerslotline(roster[i].lines[0].c_str(), &slot))
             text += "PLAYER " + std::to_string(i) + "\n";
         for (const std::string &line : roster[i].lines) text += line;
     }

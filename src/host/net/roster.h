@@ -21,7 +21,8 @@ struct RosterSlot {
 };
 using Roster = std::array<RosterSlot, max_players>;
 
-// The slots as the game reads them: "PLAYER n" starts slot n's lines.
+// The slots as the game's own reader sees them (readplayerline), each
+// with the lines that make it; and back to the file's text.
 Roster parse_roster(const std::string &text);
 std::string format_roster(const Roster &roster);
 

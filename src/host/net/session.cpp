@@ -1,7 +1,6 @@
 #include "host/net/session.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "pc/machine.h"
@@ -88,30 +87,9 @@ void Session::poll_input() {
         ++next_second_;
     }
     report();
-    if (stream_ && !stream_->completed()) align_clock();
+    if (stream_ && !stream_->completed())
+        clock_.step(stream_->horizon_ms(), stream_->now_ms(), delay_ms_, report_step_ms);
     inner_->poll_input();
-}
-
-// Keeps this machine's clock in step with the others', a little at a time,
-// from the keys known ahead of it (the horizon's lead). Less than the
-// input delay leaves once the reports' own lag is taken off: the others
-// are behind, and this machine slows down. The whole delay: its own keys
-// are the last known, it is the one behind, and it speeds up a little.
-// A proportional and an integral term, so a steady drift is taken up too.
-void Session::align_clock() {
-    constexpr double gain = 400, integral_gain = 100; // ppm per ms, per ms x s
-    constexpr double slowest = -20000, fastest = 1000;
-    const double lead =
-        static_cast<double>(stream_->horizon_ms()) - static_cast<double>(stream_->now_ms());
-    const double target = std::max(delay_ms_ / 2.0, delay_ms_ - report_step_ms - 2.0);
-    const double error = lead < target ? lead - target : lead >= delay_ms_ ? 1 : 0;
-    lead_integral_ = std::clamp(lead_integral_ + error / pc::host_frame_hz, slowest / integral_gain,
-                                fastest / integral_gain);
-    const auto skew = static_cast<int32_t>(
-        std::clamp(gain * error + integral_gain * lead_integral_, slowest, fastest));
-    if (std::abs(skew - skew_) < 50) return; // each change costs a rounding
-    skew_ = skew;
-    pc::set_pace_skew(skew);
 }
 
 void Session::audio_out(const int16_t *samples, std::size_t count) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/common/link.h"
+#include "host/net/clock_control.h"
 #include "host/net/keys.h"
 #include "host/net/messages.h"
 #include "host/net/stream.h"
@@ -76,14 +77,12 @@ class Session : public common::Link, public pc::Host {
   private:
     void wait();
     void check_ending();
-    void align_clock();
     pc::Host *inner_ = nullptr;
     std::string ending_;
     bool ended_ = false;
     uint32_t next_second_ = 1; // the next virtual second to hash
     uint64_t waits_ = 0;
-    double lead_integral_ = 0; // ms x s
-    int32_t skew_ = 0;         // ppm
+    ClockControl clock_;
 };
 
 } // namespace net

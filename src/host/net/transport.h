@@ -1,24 +1,12 @@
-// The network under the session: ENet's reliable, ordered channel over
-// UDP, one host and its peers. Optionally a simulator of a worse network
-// in front of it (delay, jitter, loss), for tests and for trying.
+// The network under the session: a reliable, ordered channel between one
+// host and its peers, as events and messages.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "host/common/options.h"
-
 namespace net {
-
-// The simulated network of --net-sim (options.h); ENet sends the dropped
-// datagrams again.
-struct SimSettings : common::NetSim {
-    uint32_t seed = 1; // the simulator's own generator
-};
 
 using PeerId = uint32_t;
 
@@ -47,15 +35,5 @@ class Transport {
     // A peer silent this long is given up (a Disconnect event).
     static constexpr uint32_t silence_limit_ms = 5000;
 };
-
-// A host listening on `port` of every interface for up to `peers` peers;
-// null with an error text when the port cannot be had.
-std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSettings &sim,
-                                  std::string &error);
-// A joiner's link to `host`:`port` (a name or an address); null with an
-// error text when the name does not resolve. The Connect event (peer 0)
-// or a Disconnect tells whether it was made.
-std::unique_ptr<Transport> connect(const std::string &host, uint16_t port, const SimSettings &sim,
-                                   std::string &error);
 
 } // namespace net

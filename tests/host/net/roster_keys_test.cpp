@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/records.h"
+#include "frontend/roster.h"
 #include "host/net/keys.h"
 #include "host/net/roster.h"
+#include "pc/dosfile.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -56,6 +60,36 @@ TEST(Roster, JoinersTakeFreeSlotsThenComputersWithKeysOfTheirOwn) {
     }
 }
 
+// Network play sees the players the game itself reads from the file.
+TEST(Roster, ReadAsTheGameReadsIt) {
+    const std::vector<std::string> texts = {
+        host_roster,
+        "PLAYER 1\nNAME Ann\nPLAYER\nNAME Bob\nCONTROLTYPE C\n", // no number: the slot before
+        "PLAYER 2\nNAME Ann\nPLAYER 3\nNAME Cy\nPLAYER 2\nKEYS 10 11\n", // slot 2 goes on
+        "PLAYER 0\nNAME " + std::string(260, 'a') + "KEYS 20 21\n",      // read in two pieces
+        "NAME Nobody\nPLAYER 7\nNAME Ghost\nPLAYER 0\nNAME Last",
+        "PLAYER 0\r\nNAME Crlf\r\nKEYS 1E 1F 2000 zz\r\n",
+    };
+    for (const std::string &text : texts) {
+        pc::reset();
+        resetrecords();
+        std::string file = text;
+        pc::serve_from_memory(playerfile, &file);
+        readplayerconfig();
+        pc::serve_from_memory(playerfile, nullptr);
+        const net::Roster roster = net::parse_roster(text);
+        for (std::size_t i = 0; i < roster.size(); ++i) {
+            const PLAYER *p = person[i];
+            ASSERT_EQ(roster[i].used, p != nullptr) << text << " slot " << i;
+            if (!p) continue;
+            EXPECT_EQ(roster[i].name, p->name) << text;
+            EXPECT_EQ(roster[i].computer, p->controltype == control_computer) << text;
+            EXPECT_TRUE(std::equal(roster[i].keys.begin(), roster[i].keys.end(), p->pkey)) << text;
+        }
+        freeplayers();
+    }
+}
+
 TEST(Roster, AJoinersNameCannotBreakTheFile) {
     net::Roster roster = net::parse_roster(host_roster);
     const auto seats = net::seat_players(roster, {"Mr PLAYER 0\nKEYS 1"});
@@ -87,27 +121,32 @@ TEST(Keys, AJoinerSendsOnlyItsPlayersKeysAsItsSlotsKeys) {
     net::KeyReader reader;
     // Left arrow (E0 4B) split across two reads, then Esc, then z released.
     const uint8_t prefix[] = {0xE0};
-    auto strokes = reader.read(prefix, 1);
-    EXPECT_TRUE(strokes.empty());
+    auto keys = reader.read(prefix, 1);
+    EXPECT_TRUE(keys.empty());
     const uint8_t rest[] = {0x4B, 0x01, 0xAC};
-    strokes = reader.read(rest, sizeof rest);
-    ASSERT_EQ(strokes.size(), 3u);
-    EXPECT_EQ(strokes[0].code, 0x63);
-    EXPECT_TRUE(strokes[0].pressed);
+    keys = reader.read(rest, sizeof rest);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].code, 0x63);
+    EXPECT_TRUE(keys[0].stroke.pressed());
     const std::vector<std::array<uint16_t, 8>> own = {
         {0x63, 0x64, 0x65, 0x39, 0x2C, 0x62, 0x2F, 0x1E}};
     const std::vector<net::Seat> seats = {{2, {0x11, 0x12, 0x13, 0x14, 0x16, 0x17, 0x18, 0x19}}};
     // Left pressed -> the slot's left (W); Esc is not the player's; z
     // (rotate left) released -> the slot's rotate left released.
-    EXPECT_EQ(net::translate(strokes, own, seats), (std::vector<uint8_t>{0x11, 0x96}));
+    EXPECT_EQ(net::translate(keys, own, seats), (std::vector<uint8_t>{0x11, 0x96}));
     // The host keeps its own keys and lets go of the joined slots'.
     const uint8_t typed[] = {0x11, 0x01, 0xE0, 0x48, 0x91};
     EXPECT_EQ(net::without_keys(reader.read(typed, sizeof typed), {0x11, 0x12}),
               (std::vector<uint8_t>{0x01, 0xE0, 0x48}));
     // Codes back to bytes: plain, extended, a pad's.
-    EXPECT_EQ(net::key_bytes(0x62, false), (std::vector<uint8_t>{0xE0, 0xC8}));
-    EXPECT_EQ(net::key_bytes(0xA4, true), (std::vector<uint8_t>{0xE2, 0x24}));
-    EXPECT_TRUE(net::key_bytes(0x70, true).empty()); // no fixed code
+    const auto bytes = [](uint16_t code, bool pressed) {
+        std::vector<uint8_t> out;
+        if (const auto s = net::key_stroke(code, pressed)) net::append(out, *s);
+        return out;
+    };
+    EXPECT_EQ(bytes(0x62, false), (std::vector<uint8_t>{0xE0, 0xC8}));
+    EXPECT_EQ(bytes(0xA4, true), (std::vector<uint8_t>{0xE2, 0x24}));
+    EXPECT_TRUE(bytes(0x70, true).empty()); // no fixed code
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "frontend/release.h"
+#include "host/net/enet_transport.h"
 #include "host/net/host_session.h"
 #include "host/net/join_session.h"
 #include "pc/host.h"
@@ -28,12 +29,11 @@ bool until(const std::function<void()> &step, const std::function<bool()> &done)
 // A host of `text`'s roster, and a raw link to it: what the link got
 // back for the bytes it sent.
 std::string host_answer(const std::string &text, const std::vector<uint8_t> &bytes) {
-    std::string error;
-    auto listener = listen(0, 4, {}, error);
-    EXPECT_TRUE(listener) << error;
+    auto listener = listen(0, 4, {});
+    EXPECT_TRUE(listener);
     const uint16_t port = listener->port();
     HostSession host(std::move(listener), 20);
-    auto link = connect("127.0.0.1", port, {}, error);
+    auto link = connect("127.0.0.1", port, {});
     std::string answer;
     until(
         [&] {
@@ -78,10 +78,9 @@ TEST(HostSession, RefusesWhatItCannotPlayWith) {
 // A host of our own that answers a hello with `start`.
 std::string joiner_failure(const Start &start) {
     std::string error;
-    auto listener = listen(0, 4, {}, error);
+    auto listener = listen(0, 4, {});
     const uint16_t port = listener->port();
-    JoinSession joiner(connect("127.0.0.1", port, {}, error),
-                       Hello{release_version, false, {"You"}},
+    JoinSession joiner(connect("127.0.0.1", port, {}), Hello{release_version, false, {"You"}},
                        {{0x63, 0x64, 0x65, 0x39, 0x2C, 0x62, 0x2F, 0x1E}});
     JoinSession::State state = JoinSession::State::Connecting;
     until(
@@ -122,11 +121,10 @@ struct QuietHost : pc::Host {
 };
 
 TEST(HostSession, DropsAJoinerThatFloodsItWithKeys) {
-    std::string error;
-    auto listener = listen(0, 4, {}, error);
+    auto listener = listen(0, 4, {});
     const uint16_t port = listener->port();
     HostSession host(std::move(listener), 20);
-    auto link = connect("127.0.0.1", port, {}, error);
+    auto link = connect("127.0.0.1", port, {});
     std::optional<Start> start;
     bool gone = false;
     const auto serve = [&] {

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "host/common/failure.h"
+#include "host/net/enet_transport.h"
 #include "host/net/messages.h"
-#include "host/net/transport.h"
 
 namespace {
 
@@ -57,17 +58,15 @@ bool run(
 }
 
 Side host_side(const SimSettings &sim = {}, std::size_t peers = 4) {
-    std::string error;
-    Side s{listen(0, peers, sim, error), {}};
-    EXPECT_TRUE(s.t) << error;
+    Side s{listen(0, peers, sim), {}};
+    EXPECT_TRUE(s.t);
     EXPECT_NE(s.t->port(), 0);
     return s;
 }
 
 Side joiner(const Side &host, const SimSettings &sim = {}) {
-    std::string error;
-    Side s{connect("127.0.0.1", host.t->port(), sim, error), {}};
-    EXPECT_TRUE(s.t) << error;
+    Side s{connect("127.0.0.1", host.t->port(), sim), {}};
+    EXPECT_TRUE(s.t);
     return s;
 }
 
@@ -186,7 +185,11 @@ TEST(NetTransport, AMessageOverTheLimitIsNotSent) {
 TEST(NetTransport, TheListeningPortCannotBeHadTwice) {
     Side host = host_side();
     std::string error;
-    EXPECT_FALSE(listen(host.t->port(), 4, {}, error));
+    try {
+        listen(host.t->port(), 4, {});
+    } catch (const common::Failure &f) {
+        error = f.what();
+    }
     EXPECT_NE(error.find(std::to_string(host.t->port())), std::string::npos) << error;
 }
 
@@ -215,9 +218,8 @@ TEST(NetTransport, APeerSilentPastTheLimitIsGivenUp) {
     link(host, join);
     // The joiner stops answering; so does a port nobody serves.
     Socket mute;
-    std::string error;
-    Side lost{connect("127.0.0.1", mute.port(), {}, error), {}};
-    ASSERT_TRUE(lost.t) << error;
+    Side lost{connect("127.0.0.1", mute.port(), {}), {}};
+    ASSERT_TRUE(lost.t);
     const uint64_t start = now_ms();
     ASSERT_TRUE(run(
         {&host, &lost},
@@ -323,9 +325,8 @@ struct Relay {
 std::size_t datagrams_for(uint32_t messages, uint32_t loss) {
     Side host = host_side(sim_of(0, 0, loss, 11));
     Relay relay{{}, host.t->port()};
-    std::string error;
-    Side join{connect("127.0.0.1", relay.socket.port(), {}, error), {}};
-    EXPECT_TRUE(join.t) << error;
+    Side join{connect("127.0.0.1", relay.socket.port(), {}), {}};
+    EXPECT_TRUE(join.t);
     const auto pass = [&] { relay.pass(); };
     EXPECT_TRUE(run(
         {&host, &join}, [&] { return host.count(Kind::Connect) && join.count(Kind::Connect); },

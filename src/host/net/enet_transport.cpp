@@ -1,19 +1,20 @@
 // ENet with one channel of reliable, ordered packets. A listener numbers
 // its peers from 1 as they connect and never uses a number twice; a
-// joiner's one peer is 0. The simulator holds outgoing messages in a queue
-// per peer and drops arriving datagrams through ENet's intercept hook.
-#include "host/net/transport.h"
+// joiner's one peer is 0. The simulator holds outgoing messages back and
+// drops arriving datagrams through ENet's intercept hook.
+#include "host/net/enet_transport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <map>
-#include <random>
 
 #include <enet/enet.h>
 
+#include "host/common/failure.h"
 #include "host/net/messages.h"
+#include "host/net/simulator.h"
 
 namespace net {
 
@@ -26,13 +27,13 @@ uint64_t now_ms() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool enet_ready() {
+void start_enet() {
     static const bool ready = [] {
         if (enet_initialize() != 0) return false;
         std::atexit(enet_deinitialize);
         return true;
     }();
-    return ready;
+    if (!ready) throw common::Failure("the network library does not start");
 }
 
 class EnetTransport;
@@ -43,15 +44,13 @@ thread_local EnetTransport *servicing = nullptr;
 class EnetTransport final : public Transport {
   public:
     EnetTransport(ENetHost *host, bool listening, const SimSettings &sim)
-        : host_(host), listening_(listening), sim_(sim), random_(sim.seed) {
+        : host_(host), listening_(listening), sim_(sim) {
         host_->maximumPacketSize = max_message_bytes;
-        if (sim_.loss_percent > 0) host_->intercept = drop_some;
+        if (sim_.loses()) host_->intercept = drop_some;
     }
 
     ~EnetTransport() override {
-        for (auto &[id, queue] : held_)
-            for (Held &h : queue) h.due = 0;
-        release_due();
+        release(sim_.take_due(std::nullopt));
         for (auto &[id, peer] : peers_) enet_peer_disconnect_later(peer, 0);
         std::erase_if(
             peers_, [](const auto &p) { return p.second->state == ENET_PEER_STATE_DISCONNECTED; });
@@ -81,10 +80,10 @@ class EnetTransport final : public Transport {
                 closed_.pop_front();
                 return out;
             }
-            release_due();
+            release(sim_.take_due(now_ms()));
             const uint64_t now = now_ms();
             uint64_t until = std::max(deadline, now);
-            if (auto next = next_due()) until = std::min(until, std::max(*next, now));
+            if (auto next = sim_.next_due()) until = std::min(until, std::max(*next, now));
             ENetEvent e;
             const int got = wait(e, static_cast<uint32_t>(until - now));
             if (got < 0) return {};
@@ -100,27 +99,19 @@ class EnetTransport final : public Transport {
     // disconnected is dropped.
     void send(PeerId peer, const std::vector<uint8_t> &message) override {
         if (message.size() > max_message_bytes || !peers_.count(peer)) return;
-        if (!holds()) return put(peer, message);
-        // Each peer's queue goes out in order: a message due early waits
-        // for the ones before it.
-        const uint64_t due = now_ms() + sim_.delay_ms + random_() % (uint64_t{sim_.jitter_ms} + 1);
-        held_[peer].push_back({due, message, false});
+        if (!sim_.holds()) return put(peer, message);
+        sim_.hold(peer, message, now_ms());
     }
 
     void flush() override {
-        release_due();
+        release(sim_.take_due(now_ms()));
         enet_host_flush(host_);
     }
 
     // The link ends after what is queued for the peer; both sides see a
     // Disconnect.
     void disconnect(PeerId peer) override {
-        if (!peers_.count(peer)) return;
-        auto held = held_.find(peer);
-        if (held != held_.end() && !held->second.empty())
-            held->second.push_back({0, {}, true});
-        else
-            close(peer);
+        if (peers_.count(peer) && !sim_.hold_disconnect(peer)) close(peer);
     }
 
     uint32_t round_trip_ms(PeerId peer) const override {
@@ -138,18 +129,10 @@ class EnetTransport final : public Transport {
     }
 
   private:
-    struct Held {
-        uint64_t due;
-        std::vector<uint8_t> data;
-        bool disconnect;
-    };
-
-    bool holds() const { return sim_.delay_ms > 0 || sim_.jitter_ms > 0; }
-
     // 1: ENet forgets the datagram, as if it never came.
     static int drop_some(ENetHost *, ENetEvent *) {
         if (!servicing) return 0;
-        return servicing->random_() % 100 < servicing->sim_.loss_percent ? 1 : 0;
+        return servicing->sim_.lose() ? 1 : 0;
     }
 
     int wait(ENetEvent &e, uint32_t timeout_ms) {
@@ -175,33 +158,18 @@ class EnetTransport final : public Transport {
         if (linked) return;
         // ENet drops a link not made yet without an event of its own.
         peers_.erase(id);
-        held_.erase(id);
+        sim_.forget(id);
         closed_.push_back(id);
     }
 
-    std::optional<uint64_t> next_due() const {
-        std::optional<uint64_t> next;
-        for (const auto &[id, queue] : held_)
-            if (!queue.empty() && (!next || queue.front().due < *next)) next = queue.front().due;
-        return next;
-    }
-
-    void release_due() {
-        const uint64_t now = now_ms();
+    // What the simulator let go: sent, or the link closed after it.
+    void release(const std::vector<Simulator::Due> &due) {
         std::vector<PeerId> closing;
-        for (auto &[id, queue] : held_) {
-            while (!queue.empty() && queue.front().due <= now) {
-                Held h = std::move(queue.front());
-                queue.pop_front();
-                if (h.disconnect) {
-                    closing.push_back(id);
-                    queue.clear();
-                } else {
-                    put(id, h.data);
-                }
-            }
-        }
-        std::erase_if(held_, [](const auto &q) { return q.second.empty(); });
+        for (const Simulator::Due &d : due)
+            if (d.disconnect)
+                closing.push_back(d.peer);
+            else
+                put(d.peer, d.message);
         for (PeerId id : closing)
             if (peers_.count(id)) close(id);
     }
@@ -215,7 +183,7 @@ class EnetTransport final : public Transport {
     void forget(const ENetPeer *peer) {
         if (auto id = id_of(peer)) {
             peers_.erase(*id);
-            held_.erase(*id);
+            sim_.forget(*id);
         }
     }
 
@@ -252,56 +220,36 @@ class EnetTransport final : public Transport {
 
     ENetHost *host_;
     bool listening_;
-    SimSettings sim_;
-    std::mt19937 random_;
+    Simulator sim_;
     std::map<PeerId, ENetPeer *> peers_;
-    std::map<PeerId, std::deque<Held>> held_;
     std::deque<PeerId> closed_; // dropped before they connected
     PeerId next_id_ = 1;        // a listener's peers, never used twice
 };
 
 } // namespace
 
-std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSettings &sim,
-                                  std::string &error) {
-    if (!enet_ready()) {
-        error = "the network library does not start";
-        return nullptr;
-    }
+std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSettings &sim) {
+    start_enet();
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
     ENetHost *host = peers == 0 ? nullptr : enet_host_create(&address, peers, 1, 0, 0);
-    if (!host) {
-        error = "cannot listen on port " + std::to_string(port);
-        return nullptr;
-    }
+    if (!host) throw common::Failure("cannot listen on port " + std::to_string(port));
     return std::make_unique<EnetTransport>(host, true, sim);
 }
 
 std::unique_ptr<Transport> connect(const std::string &host_name, uint16_t port,
-                                   const SimSettings &sim, std::string &error) {
-    if (!enet_ready()) {
-        error = "the network library does not start";
-        return nullptr;
-    }
+                                   const SimSettings &sim) {
+    start_enet();
     ENetAddress address{};
-    if (host_name.empty() || enet_address_set_host(&address, host_name.c_str()) != 0) {
-        error = "cannot find the host '" + host_name + "'";
-        return nullptr;
-    }
+    if (host_name.empty() || enet_address_set_host(&address, host_name.c_str()) != 0)
+        throw common::Failure("cannot find the host '" + host_name + "'");
     address.port = port;
     ENetHost *host = enet_host_create(nullptr, 1, 1, 0, 0);
-    if (!host) {
-        error = "cannot open a network socket";
-        return nullptr;
-    }
+    if (!host) throw common::Failure("cannot open a network socket");
     auto t = std::make_unique<EnetTransport>(host, false, sim);
     ENetPeer *peer = enet_host_connect(host, &address, 1, 0);
-    if (!peer) {
-        error = "cannot connect to " + host_name;
-        return nullptr;
-    }
+    if (!peer) throw common::Failure("cannot connect to " + host_name);
     t->add_peer(peer);
     return t;
 }

@@ -1,0 +1,180 @@
+// The host's session over a network in memory, with joiners played by the
+// test: the machine runs no further than every joiner's keys are known,
+// every machine gets the keys in one order, and a joiner that falls
+// silent is let go while the game goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/release.h"
+#include "host/common/key_pump.h"
+#include "host/net/host_session.h"
+#include "loopback.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace {
+
+using namespace net;
+using Kind = TransportEvent::Kind;
+
+const char *roster = "PLAYER 0\nNAME You\nCONTROLTYPE H\nKEYS 63 64 65 39 2C 62 2F 1E\n";
+constexpr uint32_t delay_ms = 20;
+constexpr uint64_t far_ms = 1'000'000'000;
+
+// A joiner as the host sees it: a hello once linked, the start, the
+// stream's frames and the notices.
+struct Joiner {
+    Joiner(const char *n, std::unique_ptr<Transport> l) : name(n), link(std::move(l)) {}
+    std::string name;
+    std::unique_ptr<Transport> link;
+    bool silent = false; // no longer serves its end
+    std::optional<Start> start;
+    std::vector<KeyEvent> stream;
+    std::vector<std::string> notices;
+
+    void serve() {
+        if (silent) return;
+        for (TransportEvent e = link->service(0); e.kind != Kind::None; e = link->service(0)) {
+            if (e.kind == Kind::Connect) send(Hello{release_version, false, {name}});
+            if (e.kind != Kind::Receive) continue;
+            const Decoded d = decode(e.data.data(), e.data.size());
+            ASSERT_TRUE(d.message) << d.error;
+            if (const auto *s = std::get_if<Start>(&*d.message)) start = *s;
+            if (const auto *f = std::get_if<Frame>(&*d.message))
+                stream.insert(stream.end(), f->events.begin(), f->events.end());
+            if (const auto *n = std::get_if<Notice>(&*d.message)) notices.push_back(n->text);
+        }
+    }
+    void send(const Message &m) { link->send(0, encode(m)); }
+    // A press or release of the first key of its seat.
+    std::vector<uint8_t> key(bool pressed) const {
+        const uint8_t code = static_cast<uint8_t>(start->seats[0].keys[0]);
+        return {static_cast<uint8_t>(pressed ? code : code | 0x80)};
+    }
+};
+
+// A host with joiners Ann and Bob, its machine running a program that
+// only idles. The test's own host under the session serves the joiners
+// each frame and whenever the session waits for keys.
+class Lockstep : public ::testing::Test, public pc::Host {
+  protected:
+    Lockstep() : session_(network_.host(), delay_ms) {
+        for (const char *name : {"Ann", "Bob"}) joiners_.emplace_back(name, network_.join());
+    }
+
+    void SetUp() override {
+        for (int i = 0; i < 100 && session_.joined() < joiners_.size(); ++i) {
+            session_.gather(roster, 1);
+            serve_joiners();
+        }
+        ASSERT_EQ(session_.joined(), joiners_.size());
+        session_.start({}, {});
+        serve_joiners();
+        for (const Joiner &j : joiners_) ASSERT_TRUE(j.start) << j.name;
+        pc::reset();
+        session_.attach(*this);
+    }
+
+    void TearDown() override {
+        session_.detach(true);
+        pc::reset();
+    }
+
+    void serve_joiners() {
+        for (Joiner &j : joiners_) j.serve();
+    }
+
+    // Runs the machine to virtual millisecond `ms`.
+    void run_to(uint64_t ms) {
+        while (common::KeyPump::ms_at(0, pc::now()) < ms) pc::idle();
+    }
+    uint64_t now_ms() const { return common::KeyPump::ms_at(0, pc::now()); }
+    std::vector<KeyEvent> host_stream() const { return session_.replay().script.events; }
+
+    void present(int, int) override {}
+    void poll_input() override {
+        serve_joiners();
+        if (each_frame_) each_frame_();
+    }
+    void audio_out(const int16_t *, std::size_t) override {}
+
+    Loopback network_;
+    HostSession session_;
+    std::vector<Joiner> joiners_;
+    std::function<void()> each_frame_;
+};
+
+TEST_F(Lockstep, TheMachineWaitsForEveryJoinersKeys) {
+    Joiner &ann = joiners_[0], &bob = joiners_[1];
+    ann.send(Input{far_ms, {}});
+    bob.send(Input{300, {}});
+    // Bob says more only after the host has served him a while.
+    int served = 0;
+    std::optional<uint64_t> told_at; // the tick
+    each_frame_ = [&] {
+        if (now_ms() < 250 || told_at || ++served < 200) return;
+        told_at = pc::now();
+        bob.send(Input{far_ms, {{400, bob.key(true)}}});
+    };
+    run_to(1000);
+    ASSERT_TRUE(told_at);
+    EXPECT_LT(*told_at, common::KeyPump::tick_of(0, 300)) << "the machine ran past Bob's keys";
+    EXPECT_GT(session_.waits(), 0u);
+    const std::vector<KeyEvent> expected = {{400, bob.key(true)}};
+    EXPECT_EQ(host_stream(), expected) << "Bob's key did not come in";
+}
+
+TEST_F(Lockstep, EveryMachineGetsTheKeysInOneOrder) {
+    Joiner &ann = joiners_[0], &bob = joiners_[1];
+    // Ann's keys come first but are typed later than Bob's first; the
+    // host types its own while the machine waits.
+    ann.send(Input{200, {{150, ann.key(true)}, {150, ann.key(false)}}});
+    bob.send(Input{200, {{120, bob.key(true)}}});
+    std::optional<KeyEvent> own;
+    each_frame_ = [&] {
+        if (now_ms() < 125 || own) return;
+        own = KeyEvent{now_ms() + delay_ms, {0x01}};
+        session_.type(own->bytes.data(), own->bytes.size());
+        ann.send(Input{far_ms, {}});
+        bob.send(Input{far_ms, {{300, bob.key(false)}}});
+    };
+    run_to(600);
+    serve_joiners();
+    ASSERT_TRUE(own);
+    std::vector<KeyEvent> stream = host_stream();
+    EXPECT_TRUE(std::is_sorted(stream.begin(), stream.end(),
+                               [](const KeyEvent &a, const KeyEvent &b) { return a.ms < b.ms; }));
+    // Each machine's keys in the order it typed them, Ann's press first.
+    const auto at = [&](const KeyEvent &e) { return std::find(stream.begin(), stream.end(), e); };
+    EXPECT_LT(at({150, ann.key(true)}), at({150, ann.key(false)}));
+    EXPECT_LT(at({120, bob.key(true)}), at({300, bob.key(false)}));
+    EXPECT_NE(at(*own), stream.end());
+    EXPECT_EQ(stream.size(), 5u);
+    EXPECT_EQ(ann.stream, stream);
+    EXPECT_EQ(bob.stream, stream);
+}
+
+TEST_F(Lockstep, ASilentJoinerIsLetGoAndItsKeysReleased) {
+    Joiner &ann = joiners_[0], &bob = joiners_[1];
+    ann.send(Input{far_ms, {}});
+    bob.send(Input{500, {{100, bob.key(true)}}});
+    each_frame_ = [&] { bob.silent = now_ms() >= 200; };
+    run_to(2000);
+    serve_joiners();
+    EXPECT_EQ(session_.joined(), 1u);
+    ASSERT_EQ(ann.notices.size(), 1u);
+    EXPECT_EQ(ann.notices[0], "Bob left the game");
+    // Bob's key is let go where the stream stood when he was dropped.
+    const std::vector<KeyEvent> stream = host_stream();
+    ASSERT_EQ(stream.size(), 2u);
+    EXPECT_EQ(stream[0], (KeyEvent{100, bob.key(true)}));
+    EXPECT_EQ(stream[1].bytes, bob.key(false));
+    EXPECT_EQ(stream[1].ms, 500u);
+}
+
+} // namespace
