@@ -165,12 +165,13 @@ void render_filtered(int32_t *out, int count, uint64_t first) {
         history_dropped = false;
     }
     filter.design(500000.0 / (256 - time_constant), audio_rate());
+    filter.move_to(first);
     const uint64_t last = SampleClock(first + count - 1).tick;
     while (history_count && history[history_first].time <= last) {
         filter.step(history[history_first].time, out_level(history[history_first].level));
         drop_oldest();
     }
-    filter.render(out, count, first);
+    filter.render(out, count);
 }
 
 void render(int32_t *out, int count, uint64_t first) {
