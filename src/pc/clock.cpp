@@ -14,8 +14,6 @@ namespace detail {
 uint64_t time = 0;
 uint64_t attention = 0;
 int nesting = 0;
-uint64_t running_event = no_event;
-uint64_t running_since = 0;
 
 } // namespace detail
 
@@ -37,6 +35,11 @@ constexpr int max_events = 128;
 Event queue[max_events]; // binary min-heap
 int queued = 0;
 uint64_t scheduled = 0;
+
+// The due time of the event the clock is running (no_event outside), and
+// virtual time when it started.
+uint64_t running_event = detail::no_event;
+uint64_t running_since = 0;
 
 Pacing pacing = Pacing::FreeRunning;
 
@@ -142,6 +145,10 @@ uint64_t pace() {
 
 namespace detail {
 
+uint64_t events_run_through() {
+    return running_event != no_event && time == running_since ? running_event - 1 : time;
+}
+
 uint64_t audio_horizon() {
     constexpr uint64_t lead = pit_hz / 250; // 4 ms
     if (pacing == Pacing::FreeRunning) return time;
@@ -200,8 +207,7 @@ uint64_t now() {
 void idle() {
     // The step looks ahead at the next due event: its keys must be known.
     wait_at_gate();
-    if (time >= detail::card_landing) detail::card_land(time);
-    uint64_t target = std::min({next_due(), time + idle_quantum, detail::card_landing});
+    uint64_t target = std::min({next_due(), time + idle_quantum, detail::card_next_period(time)});
     detail::yield(static_cast<uint32_t>(std::max<uint64_t>(target, time + 1) - time));
 }
 
