@@ -36,11 +36,6 @@ Event queue[max_events]; // binary min-heap
 int queued = 0;
 uint64_t scheduled = 0;
 
-// The due time of the event the clock is running (no_event outside), and
-// virtual time when it started.
-uint64_t running_event = detail::no_event;
-uint64_t running_since = 0;
-
 Pacing pacing = Pacing::FreeRunning;
 
 // Real-time pacing: virtual time wall_base_ticks was wall time wall_base.
@@ -140,6 +135,11 @@ uint64_t pace() {
     }
     return pacing == Pacing::Steady ? time : wall;
 }
+
+// The due time of the event the clock is running (no_event outside), and
+// virtual time when it started.
+uint64_t running_event = detail::no_event;
+uint64_t running_since = 0;
 
 } // namespace
 
