@@ -27,8 +27,8 @@
 int16_t currenttune;
 char musictype;
 void (*roundover)();
-void (*gamestarts)();
-void (*gameends)();
+std::function<void()> gamestarts;
+std::function<void()> gameends;
 
 void gamemain() {
     setup();

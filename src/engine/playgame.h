@@ -1,6 +1,8 @@
 // Program entry and the round driver.
 #pragma once
 
+#include <functional>
+
 #include "engine/records.h"
 
 extern int16_t currenttune;
@@ -32,5 +34,5 @@ extern void (*roundover)();
 // Called when a game starts, its players set, and when it has ended, all
 // its rounds played (a window keeps each game as a replay); null by
 // default. A game cut short by the end of the run never reaches gameends.
-extern void (*gamestarts)();
-extern void (*gameends)();
+extern std::function<void()> gamestarts;
+extern std::function<void()> gameends;

@@ -101,8 +101,6 @@ int play_replay(const common::Options &o, const common::Folders &folders) {
 }
 
 #ifdef TUMBLOX_HAVE_SDL
-common::GameReplays *window_games = nullptr;
-
 std::time_t time_of_day() {
     return std::time(nullptr);
 }
@@ -113,13 +111,11 @@ int play_in_window(const common::Options &o, const std::string &home) {
     const pc::KeyRepeat keyboard = o.keyboard.value_or(pc::KeyRepeat::Game);
     common::GameReplays games(common::start_replay(power, o.nosound, o.nomusic, keyboard), home,
                               time_of_day);
-    window_games = &games;
-    gamestarts = [] { window_games->game_started(); };
-    gameends = [] { window_games->game_ended(); };
+    gamestarts = [&games] { games.game_started(); };
+    gameends = [&games] { games.game_ended(); };
     const int code =
         sdl::run({o.fullscreen, o.scale, keyboard}, power, gamemain, gameshutdown, &games);
     gamestarts = gameends = nullptr;
-    window_games = nullptr;
     return code;
 }
 #endif

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "pc/host.h"
 #include "pc/internal.h"
@@ -27,14 +29,14 @@ namespace {
 struct Event {
     uint64_t when;
     bool input;     // keys run first at their tick, however late they were scheduled
-    uint64_t order; // other ties run in the order they were scheduled
-    void (*run)();
+    uint64_t order; // other ties run in the order they were scheduled; the event's id
+    std::function<void()> run;
 };
 
 constexpr int max_events = 128;
 Event queue[max_events]; // binary min-heap
 int queued = 0;
-uint64_t scheduled = 0;
+uint64_t scheduled = 0; // events ever scheduled, across resets: the last one's id
 
 Pacing pacing = Pacing::FreeRunning;
 
@@ -48,7 +50,7 @@ uint64_t wall_base_ticks = 0;
 // The input gate: time runs only while every key up to input_lookahead
 // ticks ahead is known; `horizon` is the first tick not known.
 uint64_t horizon = UINT64_MAX;
-void (*gate_wait)() = nullptr;
+std::function<void()> gate_wait;
 
 uint64_t gate_due() {
     return horizon == UINT64_MAX ? UINT64_MAX
@@ -166,8 +168,8 @@ void service() {
     for (;;) {
         if (intr && if_flag) deliver();
         if (queued == 0 || queue[0].when > std::max(time, target)) break;
-        Event e = queue[0];
-        queue[0] = queue[--queued];
+        Event e = std::move(queue[0]);
+        queue[0] = std::move(queue[--queued]);
         sift_down(0);
         if (e.when > time) time = e.when;
         update_attention();
@@ -187,8 +189,8 @@ void wall_rebase() {
 
 void reset_clock() {
     time = 0;
-    queued = 0;
-    scheduled = 0;
+    std::fill(queue, queue + queued, Event{});
+    queued = 0; // ids go on counting: one from before cancels nothing
     pacing = Pacing::FreeRunning;
     next_sync = UINT64_MAX;
     horizon = UINT64_MAX;
@@ -232,28 +234,29 @@ void set_pacing(Pacing p) {
 }
 
 namespace {
-void enqueue(uint64_t when, bool input, void (*event)()) {
+uint64_t enqueue(uint64_t when, bool input, std::function<void()> run) {
     if (queued == max_events) {
         std::fprintf(stderr, "virtual PC: device event queue overflow\n");
         std::abort();
     }
-    queue[queued] = {when, input, scheduled++, event};
+    queue[queued] = {when, input, ++scheduled, std::move(run)};
     sift_up(queued++);
     update_attention();
+    return scheduled;
 }
 } // namespace
 
-void schedule(uint64_t when, void (*event)()) {
-    enqueue(when, false, event);
+EventId schedule(uint64_t when, std::function<void()> run) {
+    return EventId(enqueue(when, false, std::move(run)));
 }
 
-void schedule_input(uint64_t when, void (*event)()) {
-    enqueue(when, true, event);
+EventId schedule_input(uint64_t when, std::function<void()> run) {
+    return EventId(enqueue(when, true, std::move(run)));
 }
 
-void set_input_gate(void (*wait)()) {
-    gate_wait = wait;
-    if (!wait) horizon = UINT64_MAX;
+void set_input_gate(std::function<void()> wait) {
+    gate_wait = std::move(wait);
+    if (!gate_wait) horizon = UINT64_MAX;
     update_attention();
 }
 
@@ -262,13 +265,17 @@ void set_input_horizon(uint64_t tick) {
     update_attention();
 }
 
-void cancel(void (*event)()) {
-    int kept = 0;
-    for (int i = 0; i < queued; ++i)
-        if (queue[i].run != event) queue[kept++] = queue[i];
-    queued = kept;
-    for (int i = queued / 2 - 1; i >= 0; --i) sift_down(i);
-    update_attention();
+void cancel(EventId &event) {
+    const uint64_t id = std::exchange(event.serial_, 0);
+    if (id == 0) return;
+    for (int i = 0; i < queued; ++i) {
+        if (queue[i].order != id) continue;
+        queue[i] = std::move(queue[--queued]);
+        queue[queued] = Event{};
+        for (int j = queued / 2 - 1; j >= 0; --j) sift_down(j);
+        update_attention();
+        return;
+    }
 }
 
 // The machine is on before main: every device is usable from the start.

@@ -15,6 +15,7 @@ namespace {
 
 Host *current = nullptr;
 uint64_t frame_due = 0;
+EventId frame_event;
 
 void present_changes() {
     int y1, y2;
@@ -23,7 +24,7 @@ void present_changes() {
 
 void host_frame() {
     frame_due += pit_hz / host_frame_hz;
-    schedule(frame_due, host_frame);
+    frame_event = schedule(frame_due, host_frame);
     current->poll_input();
     detail::audio_flush(*current);
     present_changes();
@@ -50,13 +51,13 @@ int finish(void (*shutdown)(), int code) {
 }
 
 void set_host(Host *host) {
-    cancel(host_frame);
+    cancel(frame_event);
     if (current) detail::audio_flush(*current); // the samples since its last frame
     current = host;
     if (!host) return;
     detail::wall_rebase();
     frame_due = detail::time;
-    schedule(frame_due, host_frame);
+    frame_event = schedule(frame_due, host_frame);
 }
 
 namespace detail {

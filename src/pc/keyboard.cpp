@@ -55,6 +55,7 @@ Repeating repeating[max_keys];
 int repeating_count = 0;
 
 void send_next();
+EventId repeat_event;
 
 void push(uint8_t byte) {
     if (fifo_count == fifo_size) return;
@@ -83,11 +84,11 @@ void repeat();
 
 // One event, at the earliest due repeat.
 void schedule_repeat() {
-    cancel(repeat);
+    cancel(repeat_event);
     if (repeating_count == 0) return;
     uint64_t next = repeating[0].due;
     for (int i = 1; i < repeating_count; ++i) next = std::min(next, repeating[i].due);
-    schedule(next, repeat);
+    repeat_event = schedule(next, repeat);
 }
 
 void repeat() {
@@ -162,7 +163,7 @@ void ignore(uint16_t, uint8_t) {}
 void set_key_repeat(KeyRepeat m) {
     mode = m;
     repeating_count = 0;
-    cancel(repeat);
+    cancel(repeat_event);
 }
 
 void feed_keyboard(uint8_t byte) {

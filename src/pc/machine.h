@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace pc {
 
@@ -67,14 +68,31 @@ uint32_t bios_ticks();
 using PortIn = uint8_t (*)(uint16_t port);
 using PortOut = void (*)(uint16_t port, uint8_t value);
 void map_ports(uint16_t first, uint16_t last, PortIn in, PortOut out);
-void raise_irq(int line);                      // an edge into the PIC pair
-void schedule(uint64_t when, void (*event)()); // a due device event
-void cancel(void (*event)());                  // drops every pending call of event
+void raise_irq(int line); // an edge into the PIC pair
+
+// A due device event: `run` is called once virtual time reaches `when`;
+// ties run in the order they were scheduled. The event's id cancels it
+// while it is still pending; cancel() makes the id empty (an empty id, or
+// one whose event has run, cancels nothing).
+class EventId {
+  public:
+    EventId() = default;
+    explicit operator bool() const { return serial_ != 0; }
+
+  private:
+    friend EventId schedule(uint64_t, std::function<void()>);
+    friend EventId schedule_input(uint64_t, std::function<void()>);
+    friend void cancel(EventId &);
+    explicit EventId(uint64_t serial) : serial_(serial) {}
+    uint64_t serial_ = 0;
+};
+EventId schedule(uint64_t when, std::function<void()> run);
+void cancel(EventId &event);
 
 // Host side of key input. A host's key feed runs before any other event
 // due at the same tick, whenever it was scheduled, so that keys arriving
 // at different moments (from a network) land alike.
-void schedule_input(uint64_t when, void (*event)());
+EventId schedule_input(uint64_t when, std::function<void()> run);
 
 // The input gate (network play): virtual time runs only while every key
 // up to input_lookahead ticks ahead is known, so that no step of the
@@ -85,7 +103,7 @@ void schedule_input(uint64_t when, void (*event)());
 // Real-time and steady pacing do not count the time spent waiting there
 // as time to catch up on. A null `wait` removes the gate (power-on: none).
 constexpr uint32_t input_lookahead = idle_quantum;
-void set_input_gate(void (*wait)());
+void set_input_gate(std::function<void()> wait);
 void set_input_horizon(uint64_t tick);
 
 // Keyboard controller, host side: one set-1 byte as the keyboard sends it

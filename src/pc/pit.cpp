@@ -73,12 +73,13 @@ bool out_at(const Counter &c, uint64_t t) {
 }
 
 void counter0_edge();
+EventId counter0_event;
 
 void start_counter0() {
-    cancel(counter0_edge);
+    cancel(counter0_event);
     Counter &c = counters[0];
     irq0_due = c.start + c.reload;
-    schedule(irq0_due, counter0_edge);
+    counter0_event = schedule(irq0_due, counter0_edge);
 }
 
 // Counter 0 reached the end of a period (or its terminal count in mode 0).
@@ -92,7 +93,7 @@ void counter0_edge() {
         c.counted = 0;
     }
     irq0_due += c.reload;
-    schedule(irq0_due, counter0_edge);
+    counter0_event = schedule(irq0_due, counter0_edge);
 }
 
 void load(int n, uint32_t count, bool fresh) {
@@ -192,7 +193,7 @@ void control_out(uint16_t, uint8_t value) {
     c.read_high = false;
     c.latched = false;
     fresh_control[n] = true;
-    if (n == 0) cancel(counter0_edge);
+    if (n == 0) cancel(counter0_event);
 }
 
 } // namespace

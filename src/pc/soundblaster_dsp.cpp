@@ -138,7 +138,10 @@ void clear_dsp() {
     card::silence(detail::time);
 }
 
+EventId reset_answer;
+
 void reset_done() {
+    reset_answer = {};
     in_reset = false;
     if (settings.fault == CardFault::NoResetAnswer) {
         answer(0x00);
@@ -152,10 +155,10 @@ void reset_out(uint16_t, uint8_t value) {
     detail::catch_up_card();
     if (value & 1) {
         in_reset = true;
-        cancel(reset_done);
+        cancel(reset_answer);
         clear_dsp();
-    } else if (in_reset) {
-        schedule(detail::time + reset_ticks, reset_done);
+    } else if (in_reset && !reset_answer) { // the answer follows the first 0 after a 1
+        reset_answer = schedule(detail::time + reset_ticks, reset_done);
     }
 }
 
@@ -210,7 +213,7 @@ void set_sound_card(const SoundCard &installed) {
     deaf = false;
     irq_high = false;
     last_data = 0;
-    cancel(reset_done);
+    cancel(reset_answer);
     clear_dsp();
     if (settings.present) map_card(true);
 }

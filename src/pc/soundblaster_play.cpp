@@ -87,12 +87,11 @@ void play_until(uint64_t limit, bool block_end) {
 // events of its tick.
 void card_event();
 uint64_t event_period = 0;
-bool event_due = false;
+EventId event_due;
 
 void plan() {
     if (!playing) {
-        if (event_due) cancel(card_event);
-        event_due = false;
+        cancel(event_due);
         idle_stop_time = detail::no_event;
         return;
     }
@@ -101,14 +100,13 @@ void plan() {
     const uint64_t last = period + block_left - 1;
     const uint64_t target = last > period ? last - 1 : last;
     if (event_due && event_period == target && target == period) return; // keeps its place
-    if (event_due) cancel(card_event);
-    event_due = true;
+    cancel(event_due);
     event_period = target;
-    schedule(period_time(target), card_event);
+    event_due = schedule(period_time(target), card_event);
 }
 
 void card_event() {
-    event_due = false;
+    event_due = {};
     play_until(period_time(event_period), event_period == period + block_left - 1);
     plan();
 }

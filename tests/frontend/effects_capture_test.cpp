@@ -38,6 +38,7 @@ struct Lock {
 std::vector<Lock> locks;
 uint8_t lasttype[4];
 bool dealt[4];
+pc::EventId watching;
 
 void watchlocks() {
     for (int slot = 0; slot < 4; slot++) {
@@ -48,7 +49,7 @@ void watchlocks() {
             locks.push_back({static_cast<double>(pc::now()) / pc::pit_hz, slot});
         lasttype[slot] = type;
     }
-    pc::schedule(pc::now() + pc::pit_hz / 1000, watchlocks);
+    watching = pc::schedule(pc::now() + pc::pit_hz / 1000, watchlocks);
 }
 
 // The speaker tone of a lock in `slot`, as the timer divides its clock.
@@ -89,7 +90,7 @@ class EffectsCapture : public screens::Screens {
         testing::internal::CaptureStdout();
         EXPECT_EQ(headless::run(options, watchedgame), 0);
         testing::internal::GetCapturedStdout();
-        pc::cancel(watchlocks);
+        pc::cancel(watching);
         std::string bytes = readfile(wavname);
         std::vector<int16_t> samples((bytes.size() - 44) / 2);
         std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);

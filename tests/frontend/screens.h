@@ -115,7 +115,7 @@ class Screens : public ScratchDir {
     }
     void TearDown() override {
         host_.reset();
-        pc::cancel(giveup);
+        pc::cancel(giveup_);
         freeplayers();
         freepictures();
         ScratchDir::TearDown();
@@ -135,19 +135,20 @@ class Screens : public ScratchDir {
         EXPECT_EQ(s.error, "");
         uint64_t last = s.events.empty() ? 0 : s.events.back().ms;
         host_ = std::make_unique<headless::Host>(std::move(s));
-        pc::schedule(pc::now() + (last + 5000) * pc::pit_hz / 1000, giveup);
+        giveup_ =
+            pc::schedule(pc::now() + (last + 5000) * pc::pit_hz / 1000, [] { throw pc::Exit{-1}; });
         try {
             screen();
         } catch (const pc::Exit &) {
             return false;
         }
-        pc::cancel(giveup);
+        pc::cancel(giveup_);
         host_.reset();
         return true;
     }
 
   private:
-    static void giveup() { throw pc::Exit{-1}; }
+    pc::EventId giveup_; // five virtual seconds after the last key
     std::unique_ptr<headless::Host> host_;
 };
 

@@ -12,8 +12,8 @@
 #include "engine/playgame.h"
 #include "frontend/hiscore.h"
 #include "gamefolder.h"
-#include "host/common/feeder.h"
 #include "host/common/game_replays.h"
+#include "host/common/key_pump.h"
 #include "host/common/power_on.h"
 #include "host/common/read_file.h"
 #include "host/headless/run.h"
@@ -35,7 +35,7 @@ void type_next() {
     const common::KeyEvent &e = typing.events[typed];
     tape->type(e.bytes.data(), e.bytes.size());
     if (++typed < typing.events.size())
-        pc::schedule(common::ScriptFeeder::tick_of(0, typing.events[typed].ms), type_next);
+        pc::schedule(common::KeyPump::tick_of(0, typing.events[typed].ms), type_next);
 }
 
 // The game under a window's keys: a tape the games are kept from, and a
@@ -45,7 +45,7 @@ void typed_game() {
     tape = &own;
     typed = 0;
     games->watch(tape);
-    pc::schedule(common::ScriptFeeder::tick_of(0, typing.events[0].ms), type_next);
+    pc::schedule(common::KeyPump::tick_of(0, typing.events[0].ms), type_next);
     try {
         gamemain();
     } catch (const pc::Exit &) {

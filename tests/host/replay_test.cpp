@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/feeder.h"
+#include "host/common/key_pump.h"
 #include "host/common/replay.h"
 #include "host/common/sound_setup.h"
 #include "host/common/tape.h"
@@ -58,7 +58,8 @@ TEST(KeyTape, KeysTypedAtAnyTickArriveWhereTheirReplayPutsThem) {
     setvect(9, log_key);
     arrivals.clear();
     {
-        common::ScriptFeeder feeder({typed, ""}, pc::now());
+        common::KeyPump feeder(pc::now());
+        feeder.add(typed);
         advance(pc::pit_hz / 50);
     }
     EXPECT_EQ(arrivals, live);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/feeder.h"
+#include "host/common/key_pump.h"
 #include "host/net/stream.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -51,7 +51,8 @@ struct Outcome {
 
 Outcome replayed(const common::Script &script, uint64_t ticks) {
     pc::reset();
-    common::ScriptFeeder feeder(script, pc::now());
+    common::KeyPump feeder(pc::now());
+    feeder.add(script.events);
     program(ticks);
     return {seen, pc::state_hash()};
 }
@@ -115,7 +116,7 @@ TEST(Stream, TimeStopsAtTheHorizonUntilMoreIsKnown) {
     stream.add({}, 100);
     while (pc::now() < pc::pit_hz / 2) pc::idle();
     // Stopped short of the 100th millisecond by the look-ahead, not past it.
-    const uint64_t horizon = common::ScriptFeeder::tick_of(0, 100);
+    const uint64_t horizon = common::KeyPump::tick_of(0, 100);
     EXPECT_LE(stopped_at, horizon - pc::input_lookahead + pc::idle_quantum);
     EXPECT_GE(stopped_at, horizon - pc::input_lookahead);
     stream.complete();

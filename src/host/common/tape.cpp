@@ -2,45 +2,15 @@
 
 #include <cstdio>
 
-#include "host/common/feeder.h"
 #include "host/common/pads.h"
 #include "pc/machine.h"
 
 namespace common {
-namespace {
-KeyTape *recording = nullptr;
-}
-
-KeyTape::KeyTape(uint64_t start) : start_(start) {
-    recording = this;
-}
-
-KeyTape::~KeyTape() {
-    if (recording != this) return;
-    pc::cancel(feed_due);
-    recording = nullptr;
-}
 
 void KeyTape::type(const uint8_t *bytes, std::size_t count) {
     if (count == 0) return;
-    const uint64_t ms = ScriptFeeder::ms_at(start_, pc::now());
-    if (!events_.empty() && events_.back().ms == ms && fed_ < events_.size())
-        events_.back().bytes.insert(events_.back().bytes.end(), bytes, bytes + count);
-    else
-        events_.push_back({ms, std::vector<uint8_t>(bytes, bytes + count)});
-    const uint64_t when = ScriptFeeder::tick_of(start_, ms);
-    if (when <= pc::now())
-        feed_due();
-    else
-        pc::schedule_input(when, feed_due);
-}
-
-void KeyTape::feed_due() {
-    KeyTape &t = *recording;
-    for (; t.fed_ < t.events_.size() &&
-           ScriptFeeder::tick_of(t.start_, t.events_[t.fed_].ms) <= pc::now();
-         ++t.fed_)
-        for (uint8_t b : t.events_[t.fed_].bytes) pc::feed_keyboard(b);
+    pump_.add(pump_.ms_at(pc::now()), bytes, count);
+    pump_.feed_if_due();
 }
 
 std::string script_lines(const KeyEvent &event) {

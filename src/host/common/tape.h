@@ -1,6 +1,6 @@
 // Keys typed by a user, fed to the virtual keyboard at whole virtual
 // milliseconds and kept as a key script, so that typing the script again
-// (ScriptFeeder, same start) feeds every byte at the very same tick.
+// (KeyPump, same start) feeds every byte at the very same tick.
 #pragma once
 
 #include <cstddef>
@@ -8,28 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "host/common/key_pump.h"
 #include "host/common/script.h"
 
 namespace common {
 
-// One tape at a time.
 class KeyTape {
   public:
-    explicit KeyTape(uint64_t start);
-    ~KeyTape();
-    KeyTape(const KeyTape &) = delete;
-    KeyTape &operator=(const KeyTape &) = delete;
+    explicit KeyTape(uint64_t start) : pump_(start) {}
 
     // Bytes the keyboard sends now: fed at the first whole millisecond
     // since the start that is not before now, and recorded with it.
     void type(const uint8_t *bytes, std::size_t count);
-    const std::vector<KeyEvent> &events() const { return events_; }
+    const std::vector<KeyEvent> &events() const { return pump_.events(); }
 
   private:
-    static void feed_due();
-    uint64_t start_;
-    std::vector<KeyEvent> events_;
-    std::size_t fed_ = 0; // events_ before this one are in the keyboard
+    KeyPump pump_;
 };
 
 // The script lines of an event: each byte as press or release of its

@@ -1,12 +1,19 @@
 #include "host/headless/headless.h"
 
+#include "host/common/link.h"
 #include "host/common/stop_signal.h"
 #include "pc/machine.h"
 
 namespace headless {
 
 Host::Host(common::Script script, WavWriter *wav, common::Link *link)
-    : feeder_(std::move(script), pc::now(), link), wav_(wav) {
+    : feeder_(pc::now(),
+              link ? common::KeyPump::Sink([link](const uint8_t *bytes, std::size_t count) {
+                  link->type(bytes, count);
+              })
+                   : nullptr),
+      wav_(wav) {
+    feeder_.add(script.events);
     pc::set_pacing(pc::Pacing::FreeRunning);
     pc::set_host(this);
 }

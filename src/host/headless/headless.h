@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/common/feeder.h"
+#include "host/common/key_pump.h"
 #include "host/headless/wav.h"
 #include "pc/host.h"
+
+namespace common {
+class Link;
+}
 
 namespace headless {
 
@@ -31,7 +35,7 @@ class Host : public pc::Host {
     uint64_t samples = 0; // audio samples received
 
   private:
-    common::ScriptFeeder feeder_;
+    common::KeyPump feeder_;
     WavWriter *wav_;
     bool interrupted_ = false;
 };

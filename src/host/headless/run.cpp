@@ -39,12 +39,6 @@ bool save_screenshot(const std::string &name) {
     return ok;
 }
 
-bool time_up = false;
-void stop_run() {
-    time_up = true;
-    throw pc::Exit{0};
-}
-
 } // namespace
 
 std::string read_script(const common::Options &options, common::Script &script) {
@@ -104,10 +98,16 @@ int run(const common::Options &options, common::Script script, void (*program)()
     if (!options.wav.empty()) wav.emplace(options.wav, pc::audio_rate());
     Host host(std::move(script), wav ? &*wav : nullptr, link);
     if (link) link->attach(host);
-    time_up = false;
-    if (limit) pc::schedule(common::stop_tick(*limit), stop_run);
+    bool time_up = false;
+    pc::EventId stop;
+    if (limit)
+        stop = pc::schedule(common::stop_tick(*limit), [&time_up] {
+            time_up = true;
+            throw pc::Exit{0};
+        });
 
     int code = common::run_program(program);
+    pc::cancel(stop);
     if (time_up || host.interrupted()) code = pc::finish(shutdown, code);
     if (link) {
         link->detach(!host.interrupted());

@@ -5,13 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/common/feeder.h"
 #include "pc/machine.h"
 
 namespace net {
-namespace {
-Session *playing = nullptr; // the session whose stream gates the machine
-}
 
 std::optional<Address> parse_address(const std::string &text, std::string &error) {
     Address a;
@@ -36,10 +32,6 @@ std::optional<Address> parse_address(const std::string &text, std::string &error
 
 Session::Session(std::unique_ptr<Transport> transport) : transport_(std::move(transport)) {}
 
-Session::~Session() {
-    if (playing == this) playing = nullptr;
-}
-
 void Session::send(PeerId peer, const Message &message) {
     transport_->send(peer, encode(message));
 }
@@ -63,9 +55,8 @@ void Session::check_ending() {
 
 void Session::attach(pc::Host &host) {
     inner_ = &host;
-    playing = this;
     pc::set_host(this);
-    stream_.emplace(pc::now(), wait);
+    stream_.emplace(pc::now(), [this] { wait(); });
     report();
 }
 
@@ -76,7 +67,6 @@ void Session::detach(bool) {
     if (inner_) pc::set_host(inner_);
     if (stream_) start_.script.events = stream_->events();
     stream_.reset();
-    if (playing == this) playing = nullptr;
 }
 
 common::Replay Session::replay() const {
@@ -89,21 +79,20 @@ common::Replay Session::replay() const {
 // The gate closed: the keys a little ahead are not all known. Serves the
 // network, and the host (a window stays alive), until they come.
 void Session::wait() {
-    Session &s = *playing;
-    ++s.waits_;
-    const uint64_t known = s.stream_->horizon_ms();
+    ++waits_;
+    const uint64_t known = stream_->horizon_ms();
     const auto give_up = std::chrono::steady_clock::now() + wait_limit;
-    s.urgent_ = true;
-    while (s.stream_->horizon_ms() == known) {
-        s.report();
-        s.check_ending();
+    urgent_ = true;
+    while (stream_->horizon_ms() == known) {
+        report();
+        check_ending();
         if (std::chrono::steady_clock::now() > give_up)
-            s.end_with("no word from the other machines for " + std::to_string(wait_limit.count()) +
-                       " s");
-        s.pump(1);
-        s.inner_->poll_input();
+            end_with("no word from the other machines for " + std::to_string(wait_limit.count()) +
+                     " s");
+        pump(1);
+        inner_->poll_input();
     }
-    s.urgent_ = false;
+    urgent_ = false;
 }
 
 void Session::present(int y1, int y2) {

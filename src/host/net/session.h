@@ -36,7 +36,6 @@ constexpr std::chrono::seconds wait_limit{10};
 
 class Session : public common::Link, public pc::Host {
   public:
-    ~Session() override;
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
@@ -84,7 +83,7 @@ class Session : public common::Link, public pc::Host {
     KeyReader reader_;
 
   private:
-    static void wait();
+    void wait();
     void check_ending();
     void align_clock();
     pc::Host *inner_ = nullptr;

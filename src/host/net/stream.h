@@ -7,17 +7,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "host/common/key_pump.h"
 #include "host/common/script.h"
 
 namespace net {
 
-// One stream at a time.
+// The stream gates the machine from its creation until its destruction.
 class Stream {
   public:
     // From now on, nothing known: the first yield calls `wait`.
-    Stream(uint64_t start, void (*wait)());
+    Stream(uint64_t start, std::function<void()> wait);
     ~Stream();
     Stream(const Stream &) = delete;
     Stream &operator=(const Stream &) = delete;
@@ -32,16 +34,11 @@ class Stream {
     uint64_t horizon_ms() const { return horizon_ms_; }
     // The virtual millisecond since the start, rounded up as a typed key's.
     uint64_t now_ms() const;
-    const std::vector<common::KeyEvent> &events() const { return events_; }
+    const std::vector<common::KeyEvent> &events() const { return pump_.events(); }
 
   private:
-    static void feed_due();
-    void schedule_next();
-    uint64_t start_;
+    common::KeyPump pump_;
     uint64_t horizon_ms_ = 0;
-    std::vector<common::KeyEvent> events_;
-    std::size_t fed_ = 0;
-    bool pending_ = false; // a feed is scheduled
     bool completed_ = false;
 };
 

@@ -34,8 +34,6 @@ Area window_place(int scale) {
     return p.area;
 }
 
-Host *replaying = nullptr; // the host whose replay ends at a set time
-
 } // namespace
 
 Host::Host(const WindowOptions &options) : picture_memory_(largest_screen), link_(options.link) {
@@ -65,21 +63,19 @@ Host::Host(const WindowOptions &options) : picture_memory_(largest_screen), link
     pc::set_key_repeat(options.keyboard);
     pc::set_pacing(pc::Pacing::Steady);
     pc::set_host(this);
-    if (options.replay)
-        feeder_.emplace(*options.replay, pc::now());
-    else if (!link_)
+    if (options.replay) {
+        feeder_.emplace(pc::now());
+        feeder_->add(options.replay->events);
+    } else if (!link_) {
         tape_.emplace(pc::now());
-    if (options.replay && options.replay_end_seconds) {
-        replaying = this;
-        pc::schedule(common::stop_tick(*options.replay_end_seconds), end_replay);
     }
+    if (options.replay && options.replay_end_seconds)
+        replay_end_ =
+            pc::schedule(common::stop_tick(*options.replay_end_seconds), [this] { close(); });
 }
 
 Host::~Host() {
-    if (replaying == this) {
-        pc::cancel(end_replay);
-        replaying = nullptr;
-    }
+    pc::cancel(replay_end_);
     pc::set_host(nullptr);
     SDL_FreeSurface(picture_);
     SDL_DestroyWindow(window_);
@@ -181,10 +177,6 @@ void Host::poll_input() {
 void Host::close() {
     closed_ = true;
     throw pc::Exit{0};
-}
-
-void Host::end_replay() {
-    replaying->close();
 }
 
 void Host::sleep_until(Clock::time_point when) {

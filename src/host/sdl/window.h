@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/feeder.h"
+#include "host/common/key_pump.h"
 #include "host/common/link.h"
 #include "host/common/tape.h"
 #include "host/sdl/audio.h"
@@ -87,7 +87,6 @@ class Host : public pc::Host {
 
   private:
     [[noreturn]] void close();
-    static void end_replay();
     void handle(const SDL_Event &e);
     void key(SDL_Scancode code, bool down);
     void type(const uint8_t *bytes, std::size_t count);
@@ -119,7 +118,8 @@ class Host : public pc::Host {
     Clock::duration refresh_;           // of the display
     Clock::time_point next_show_{};     // no show before this
     Gamepads pads_;
-    std::optional<common::ScriptFeeder> feeder_;
+    std::optional<common::KeyPump> feeder_;
+    pc::EventId replay_end_; // the replay's time limit
     std::optional<common::KeyTape> tape_;
     common::Link *link_;
 };
