@@ -278,9 +278,4 @@ void cancel(EventId &event) {
     }
 }
 
-// The machine is on before main: every device is usable from the start.
-// It lives here because every part of the machine needs the clock, so this
-// file is linked in whenever any of it is.
-[[maybe_unused]] const bool powered_on = (reset(), true);
-
 } // namespace pc

@@ -33,8 +33,10 @@ void set_pacing(Pacing pacing);
 // over a network nudge their clocks into step with it.
 void set_pace_skew(int32_t parts_per_million);
 
-// Power-on state: devices, vectors, heap, console, time zero (tests).
-// Free-running pacing, no host, calendar at its fixed start.
+// Power-on state: devices, vectors, heap, console, time zero. Free-running
+// pacing, no host, calendar at its fixed start. The machine is off until
+// the first reset: a program powers it on (common::power_on), and so does
+// every test that uses it.
 void reset();
 
 // Far heap limit in bytes (out-of-memory tests).
