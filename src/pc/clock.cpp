@@ -16,8 +16,6 @@ namespace detail {
 uint64_t time = 0;
 uint64_t attention = 0;
 int nesting = 0;
-uint64_t running_event = no_event;
-uint64_t running_since = 0;
 
 } // namespace detail
 
@@ -140,9 +138,18 @@ uint64_t pace() {
     return pacing == Pacing::Steady ? time : wall;
 }
 
+// The due time of the event the clock is running (no_event outside), and
+// virtual time when it started.
+uint64_t running_event = detail::no_event;
+uint64_t running_since = 0;
+
 } // namespace
 
 namespace detail {
+
+uint64_t events_run_through() {
+    return running_event != no_event && time == running_since ? running_event - 1 : time;
+}
 
 uint64_t audio_horizon() {
     constexpr uint64_t lead = pit_hz / 250; // 4 ms
@@ -202,8 +209,7 @@ uint64_t now() {
 void idle() {
     // The step looks ahead at the next due event: its keys must be known.
     wait_at_gate();
-    if (time >= detail::card_landing) detail::card_land(time);
-    uint64_t target = std::min({next_due(), time + idle_quantum, detail::card_landing});
+    uint64_t target = std::min({next_due(), time + idle_quantum, detail::card_next_period(time)});
     detail::yield(static_cast<uint32_t>(std::max<uint64_t>(target, time + 1) - time));
 }
 

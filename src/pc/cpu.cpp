@@ -20,7 +20,7 @@ void deliver() {
         int vector = pic_acknowledge();
         if (vector < 0) return;
         if_flag = false;
-        card_catch_up(); // the routine may change what the card reads next
+        catch_up_card(); // the routine may change what the card reads next
         if (isr_t routine = vectors[vector]) {
             Nested inside;
             routine();

@@ -20,9 +20,10 @@
 // Channels 4-7 hold word addresses and counts on a PC; no device of this
 // machine uses them, so a device request on them is never granted.
 //
-// The sound card transfers lazily, in runs; it catches up before any
-// register is read or written, so the program sees the address, count,
-// mask and status each byte's transfer left.
+// The sound card transfers lazily, in runs; it catches up
+// (detail::catch_up_card) before any register is read or written, so the
+// program sees the address, count, mask and status each byte's transfer
+// left.
 #include <algorithm>
 #include <cstring>
 
@@ -81,7 +82,7 @@ void master_clear(Controller &c) {
 }
 
 uint8_t controller_in(uint16_t port) {
-    detail::card_catch_up();
+    detail::catch_up_card();
     Controller &c = controller_of(port);
     int reg = register_of(port);
     if (reg < 8) {
@@ -97,7 +98,7 @@ uint8_t controller_in(uint16_t port) {
 }
 
 void controller_out(uint16_t port, uint8_t value) {
-    detail::card_catch_up();
+    detail::catch_up_card();
     Controller &c = controller_of(port);
     int reg = register_of(port);
     if (reg < 8) {
@@ -139,12 +140,12 @@ Channel &channel_of_page(uint16_t port) {
 }
 
 uint8_t page_in(uint16_t port) {
-    detail::card_catch_up();
+    detail::catch_up_card();
     return channel_of_page(port).page;
 }
 
 void page_out(uint16_t port, uint8_t value) {
-    detail::card_catch_up();
+    detail::catch_up_card();
     channel_of_page(port).page = value;
 }
 

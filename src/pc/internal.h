@@ -19,19 +19,8 @@ extern uint64_t attention;
 void service();
 void reset_clock();
 
-// The due time of the event the clock is running (no_event outside), and
-// virtual time when it started: until the program yields, only the events
-// before it have run. A device that works lazily catches up no further
-// than the events that have run: up to settled(), the last tick whose
-// events have all run (ties at the running event's tick count as not yet
-// run, as a device's own next event, scheduled last, would come after the
-// others).
+// The time of no event (none running, none to stop at).
 constexpr uint64_t no_event = UINT64_MAX;
-extern uint64_t running_event;
-extern uint64_t running_since;
-inline uint64_t settled() {
-    return running_event != no_event && time == running_since ? running_event - 1 : time;
-}
 
 // Depth of service calls and interrupt routines under way: real-time
 // pacing is done only by a service called from the foreground (depth 1).
@@ -82,16 +71,27 @@ void read_memory(uint32_t linear, uint8_t *out, uint32_t count);
 // it masks itself at a terminal count, none when masked or 16-bit).
 int dma_read(int channel, uint8_t *out, int count);
 
-// The sound card works lazily: it catches up with the samples it owes up
-// to settled() whenever something can see them (its ports, the DMA
-// controller's, an interrupt routine about to run, the audio out).
-void card_catch_up();
-// The start of a sample period of the card while it plays (UINT64_MAX
-// otherwise); card_land moves it to the first one after `after`. Idle
-// steps stop there as they stop at events, so a program's busy loops keep
-// the timing they had when the card had an event every period.
-extern uint64_t card_landing;
-void card_land(uint64_t after);
+// Lazy devices. A device that would need an event every few microseconds
+// (the sound card's sample periods) schedules few and does the work in
+// between in runs, whenever something could tell. That is invisible as
+// long as it catches up before anything that could see the work, and no
+// further than the events that have run.
+//
+// The last tick whose events have all run: virtual time, except inside an
+// event before the program yields, when the tick before the event's own
+// (ties at its tick count as not yet run, as a device's own next event,
+// scheduled last, would come after the others).
+uint64_t events_run_through();
+// The card plays every sample period due by events_run_through(). Called
+// before anything that could tell what it has played: its own ports, the
+// DMA controller's, an interrupt routine about to run (it may write the
+// buffer), the audio out rendering.
+void catch_up_card();
+// While the card plays, the start of its first sample period after
+// `after` (no_event otherwise). Idle steps stop there as they stop at
+// events, so a program's busy loops keep the timing they had when the card
+// had an event every period.
+uint64_t card_next_period(uint64_t after);
 
 // The part of the far heap's arena blocks were given out from since the
 // last reset.

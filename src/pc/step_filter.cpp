@@ -94,10 +94,13 @@ void StepFilter::step(uint64_t tick, int32_t level) {
     queue_[(queue_first_ + queue_count_++) % queue_size] = {at + 2 * width_, delta};
 }
 
-void StepFilter::render(int32_t *out, int count, uint64_t first) {
-    if (first > next_) advance(first - next_); // samples nobody took
+void StepFilter::move_to(uint64_t first) {
+    if (first > next_) advance(first - next_);
+}
+
+void StepFilter::render(int32_t *out, int count) {
     for (int i = 0; i < count; ++i) {
-        while (queue_count_ && queue_[queue_first_].sample <= first + i) settle_oldest();
+        while (queue_count_ && queue_[queue_first_].sample <= next_ + i) settle_oldest();
         out[i] += settled_ + static_cast<int32_t>(std::lrint(span_[i]));
     }
     advance(static_cast<uint64_t>(count));

@@ -18,12 +18,16 @@ class StepFilter {
     // samples anew, so the spreads under way are dropped and the level holds.
     void design(double stop_hz, uint32_t rate);
 
+    // A render goes in three calls: move_to(first) names its first sample
+    // (the samples since the last render's end nobody took), the steps up
+    // to its last sample's tick follow, and render() adds the samples.
+    void move_to(uint64_t first);
     // The level becomes `level` at virtual time `tick`; steps come in time
-    // order, and none before a sample already rendered.
+    // order, and one before the render's first sample takes effect there.
     void step(uint64_t tick, int32_t level);
-    // Adds samples first .. first + count - 1; the steps up to the last
-    // one's tick must have been given.
-    void render(int32_t *out, int count, uint64_t first);
+    // Adds `count` samples from the first one move_to() named.
+    void render(int32_t *out, int count);
+    // The level holds at `level`; the spreads under way are dropped.
     void reset(int32_t level);
 
   private:
@@ -40,7 +44,7 @@ class StepFilter {
     int width_ = 0;              // W: a step spreads over 2W samples (a whole number of blocks)
     std::vector<float> table_;   // (phases + 1) rows of 2W: the step's shape
     float span_[span_size] = {}; // what the steps add to samples next_, next_ + 1, ...
-    uint64_t next_ = 0;          // the first sample not yet rendered
+    uint64_t next_ = 0;          // the first sample not yet rendered (0 after a reset)
     int live_ = 0;               // span_ from here on is all 0
 
     // Where each step holds on its own (after its spread).

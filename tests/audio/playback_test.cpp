@@ -26,17 +26,6 @@ void signalint() {
         mix_buffer[i] = static_cast<int16_t>(mix_buffer[i] + signal(mixed++) - 128);
 }
 
-std::vector<uint8_t> levels(const std::vector<int16_t> &samples) {
-    std::vector<uint8_t> bytes;
-    int last = -1;
-    for (int16_t s : samples) {
-        int level = s / 256 + 128;
-        if (level != last) bytes.push_back(static_cast<uint8_t>(level));
-        last = level;
-    }
-    return bytes;
-}
-
 struct Dsp {
     uint16_t version;
     int16_t forceflipflop;
@@ -65,7 +54,7 @@ TEST_P(Playback, SixtySecondsOfTheSignalWithoutGapOrRepeat) {
     run_for(pc::pit_hz / 10);
     pc::set_host(nullptr);
 
-    std::vector<uint8_t> played = levels(capture.samples);
+    std::vector<uint8_t> played = played_bytes(capture.samples);
     size_t first = 0;
     while (first < played.size() && played[first] != signal(0)) first++;
     ASSERT_LT(first, played.size());

@@ -2,8 +2,6 @@
 // with the card's output taken from the audio out by a small host.
 #pragma once
 
-#include <vector>
-
 #include "machine_fixture.h"
 #include "pc/audio.h"
 #include "pc/host.h"
@@ -43,17 +41,4 @@ inline void dma_program(int channel, uint8_t mode, uint32_t linear, uint16_t cou
     outportb(static_cast<uint16_t>(channel * 2 + 1), count >> 8);
     outportb(page_port[channel], (linear >> 16) & 0xFF);
     outportb(0x0A, static_cast<uint8_t>(channel));
-}
-
-// The card's bytes in an audio-out capture: one entry per change of level
-// (so neighbouring bytes of a test buffer must differ).
-inline std::vector<uint8_t> played_bytes(const std::vector<int16_t> &samples) {
-    std::vector<uint8_t> bytes;
-    int last = -1;
-    for (int16_t s : samples) {
-        int level = s / 256 + 128;
-        if (level != last) bytes.push_back(static_cast<uint8_t>(level));
-        last = level;
-    }
-    return bytes;
 }

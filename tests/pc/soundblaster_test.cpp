@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "card_fixture.h"
 
@@ -515,6 +516,102 @@ TEST_F(Playback, OutputFilterLeavesNoImages) {
     const double wanted = tone_level(heard, tone), image = tone_level(heard, rate - tone);
     EXPECT_NEAR(wanted / (100 * 256 * heard.size() / 4.0), 1, 0.05); // the tone's whole amplitude
     EXPECT_GT(20 * std::log10(wanted / image), 60) << wanted << " " << image;
+}
+
+// Where the samples pass `level`, in samples of the capture (interpolated
+// between the two samples either side).
+std::vector<double> crossings(const std::vector<int16_t> &samples, double level) {
+    std::vector<double> found;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const double a = samples[i - 1] - level, b = samples[i] - level;
+        if ((a < 0) != (b < 0)) found.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    return found;
+}
+
+// Through the filter a step keeps its own time between two samples: the
+// output passes halfway at the step's tick plus the filter's lag, the same
+// for every step wherever it falls between the samples.
+TEST_F(Playback, FilteredStepsKeepTheirTimeBetweenSamples) {
+    Capture capture;
+    pc::set_host(&capture);
+    pc::set_card_filter(true);
+    auto *b = static_cast<uint8_t *>(farmalloc(2));
+    b[0] = 228; // steps up and down between 128 and 228
+    b[1] = 128;
+    dma_program(1, 0x58, far2linear(b), 1);
+    constexpr int steps = 8;
+    constexpr uint64_t apart = 10007; // 369.86 samples: each step falls elsewhere
+    std::vector<uint64_t> ticks;
+    for (int i = 0; i < steps; ++i) {
+        run_for(apart);
+        for (uint8_t byte : {0x14, 0}) dsp_write(byte);
+        ticks.push_back(pc::now());
+        dsp_write(0); // one byte, single-cycle: the DAC steps to it at this write
+    }
+    run_for(apart);
+    pc::set_host(nullptr);
+    const std::vector<double> halfway = crossings(capture.samples, 50 * 256);
+    ASSERT_EQ(halfway.size(), static_cast<std::size_t>(steps));
+    const double per_tick = pc::audio_rate() / static_cast<double>(pc::pit_hz);
+    const double lag = halfway[0] - ticks[0] * per_tick;
+    for (int i = 1; i < steps; ++i) EXPECT_NEAR(halfway[i] - ticks[i] * per_tick, lag, 0.05) << i;
+}
+
+// Changes the output filter starts afresh from, made late in a run: a new
+// audio rate, the filter switched on, a host back after 3/8 s (4166 periods
+// at 11 111 Hz, a few more steps than the card keeps for a host: the
+// oldest are dropped, and the newest are due at once). From 10 ms after
+// the change (when the steps under way have passed) the audio out hears
+// exactly what it hears when the change came before the card played.
+class LateChange : public Playback {
+  protected:
+    struct Case {
+        const char *what;
+        bool filter;     // on before the change
+        void (*leave)(); // 3/8 s before the change, if any
+        void (*change)(Capture &);
+    };
+    // A looping block played for a second and a half, with the change made
+    // before the block or after a second: what is heard from then on.
+    std::vector<int16_t> heard_at_the_end(const Case &c, bool late) {
+        SetUp(); // a fresh machine
+        Capture capture;
+        pc::set_card_filter(c.filter);
+        pc::set_host(&capture);
+        if (!late && c.leave) c.leave();
+        if (!late) c.change(capture);
+        uint8_t *b = test_buffer(256);
+        dma_program(1, 0x58, far2linear(b), 255);
+        for (uint8_t byte : {0x48, 255, 0, 0x1C}) dsp_write(byte);
+        run_for(pc::pit_hz * 5 / 8);
+        if (late && c.leave) c.leave();
+        run_for(pc::pit_hz * 3 / 8);
+        if (late) c.change(capture);
+        run_for(pc::pit_hz / 2);
+        pc::set_host(nullptr);
+        const std::size_t n = pc::audio_rate() * 49 / 100;
+        if (capture.samples.size() < n) return {};
+        return {capture.samples.end() - static_cast<std::ptrdiff_t>(n), capture.samples.end()};
+    }
+};
+
+TEST_F(LateChange, SoundsAsIfMadeFirst) {
+    const Case cases[] = {
+        {"a new audio rate", true, nullptr, [](Capture &) { pc::set_audio_rate(48000); }},
+        {"the filter switched on", false, nullptr, [](Capture &) { pc::set_card_filter(true); }},
+        {"a host back", true, [] { pc::set_host(nullptr); }, [](Capture &c) { pc::set_host(&c); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<int16_t> early = heard_at_the_end(c, false);
+        const std::vector<int16_t> late = heard_at_the_end(c, true);
+        ASSERT_FALSE(early.empty());
+        ASSERT_EQ(late.size(), early.size());
+        std::size_t same = 0;
+        while (same < early.size() && late[same] == early[same]) ++same;
+        EXPECT_EQ(same, early.size()) << "samples alike before the first that differs";
+    }
 }
 
 } // namespace
