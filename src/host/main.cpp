@@ -46,12 +46,18 @@ uint32_t time_of_day() {
     return static_cast<uint32_t>(std::time(nullptr));
 }
 
+// The game's sound switches as a start says (--nosound, --nomusic).
+void set_game_sound(const common::GameStart &start) {
+    setcommandsound(start.nosound, start.nomusic);
+}
+
 // Plays a replay with its own files over the user's and the game's, so
 // those stay as they are: in the window at its pace, headless until its end.
 int play_replay(const common::Options &o, const common::Folders &folders) {
     common::Replay replay = common::read_replay(o.replay);
     const ReplayFolder folder{common::lay_out_replay(replay, folders.home, folders.data)};
     if (folder.path.empty()) throw common::Failure("no room for the replay's files");
+    set_game_sound(replay);
 #ifdef TUMBLOX_HAVE_SDL
     if (!o.headless) {
         const std::string title =
@@ -127,6 +133,7 @@ int play_networked_in_window(common::Options o, const common::Folders &folders) 
     const net::RunGame window_game = [&](const common::Options &run, const common::GameStart &start,
                                          common::Script, common::Link &link) {
         waiting.reset();
+        set_game_sound(start);
         sdl::WindowOptions window{run.fullscreen, run.scale, start.keyboard};
         window.title =
             "Tumblox \u2014 network game, input delay " + std::to_string(link.delay_ms()) + " ms";
@@ -149,6 +156,7 @@ int play_networked(const common::Options &o, const common::Folders &folders) {
     const net::RunGame headless_game = [](const common::Options &run,
                                           const common::GameStart &start, common::Script script,
                                           common::Link &link) {
+        set_game_sound(start);
         return headless::run(run, start, std::move(script), gamemain, gameshutdown, &link);
     };
     return net::play(o, folders, headless_game);
@@ -181,6 +189,7 @@ int tumblox(int argc, char **argv) {
     removeorphans(folders.home, savetemp_prefix);
     removeorphans(common::replays_folder(folders.home), savetemp_prefix);
     common::remove_orphan_replays();
+    setcommandsound(o.nosound, o.nomusic);
     if (!o.replay.empty()) return play_replay(o, folders);
     if (o.host_port || o.join || o.watch) return play_networked(o, folders);
     if (!o.match.empty()) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "frontend/config.h"
 #include "host/common/sound_setup.h"
 
 namespace common {
@@ -13,7 +12,6 @@ void power_on(const GameStart &start, const pc::SoundCard &card) {
         start.card ? sound_card_named(*start.card) : std::nullopt;
     set_up_sound(model.value_or(card), start.blaster ? start.blaster->c_str() : nullptr);
     pc::set_key_repeat(start.keyboard);
-    setcommandsound(start.nosound, start.nomusic);
     pc::set_calendar(start.seed);
 }
 

@@ -11,8 +11,8 @@ namespace common {
 
 // Clears the virtual PC, sets its sound card (the start's model, else
 // `card`, the command line's) and the program's BLASTER up
-// (sound_setup.h), the key repeat and the program's sound switches, and
-// starts the calendar clock at the seed.
+// (sound_setup.h) and the key repeat, and starts the calendar clock at the
+// seed. The game's sound switches are the game's: its caller sets them.
 void power_on(const GameStart &start, const pc::SoundCard &card);
 
 // Runs `program`; its exit code: 0 when it returns, dosexit's otherwise.
