@@ -243,11 +243,11 @@ int countdensity(uint8_t *g) {
     return holes + (grid_height - top) * grid_width;
 }
 
-void csetpiece(int px, int py, PIECE *pc, uint8_t *g) {
-    const int16_t *cell = pc->bloc[pc->rotation];
+void csetpiece(int px, int py, PIECE *piece, uint8_t *g) {
+    const int16_t *cell = piece->bloc[piece->rotation];
     for (int k = 0; k < 4; k++) {
         int y = py + cell[2 * k + 1];
-        if (y >= 0) g[y * grid_width + px + cell[2 * k]] = pc->type;
+        if (y >= 0) g[y * grid_width + px + cell[2 * k]] = piece->type;
         if (y > x_height) x_height = static_cast<int16_t>(y);
     }
 }

@@ -33,5 +33,5 @@ extern int16_t x_special;
 int countblocks(uint8_t *spot);
 void copygrid(uint8_t *g1, uint8_t *g2);
 int countdensity(uint8_t *g);
-void csetpiece(int px, int py, PIECE *pc, uint8_t *g);
+void csetpiece(int px, int py, PIECE *piece, uint8_t *g);
 int condenseminigrid(uint8_t *spot, int preserve);

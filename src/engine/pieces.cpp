@@ -53,13 +53,13 @@ void setpiece(int px, int py, PIECE *p, uint8_t *spot) {
     }
 }
 
-void setanddrawpiece(PIECE *pc, PLAYER *p) {
-    const int16_t *cell = pc->bloc[pc->rotation];
+void setanddrawpiece(PIECE *piece, PLAYER *p) {
+    const int16_t *cell = piece->bloc[piece->rotation];
     for (int k = 0; k < 4; k++) {
         int x = p->px + cell[2 * k];
         int y = p->py + cell[2 * k + 1];
         if (y >= 0) {
-            p->spot[y * grid_width + x] = pc->type;
+            p->spot[y * grid_width + x] = piece->type;
             drawblock(x, y, p);
         }
     }

@@ -12,7 +12,7 @@ void rotatepieceright(PIECE *p);
 void rotatepieceleft(PIECE *p);
 int collisioncheck(int px, int py, PIECE *p, uint8_t *spot);
 void setpiece(int px, int py, PIECE *p, uint8_t *spot);
-void setanddrawpiece(PIECE *pc, PLAYER *p);
+void setanddrawpiece(PIECE *piece, PLAYER *p);
 int pickpiece(int p);
 int condensegrid(PLAYER *p);
 int gridhaspieces(PLAYER *p);

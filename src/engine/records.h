@@ -108,7 +108,7 @@ struct PLAYER {
     int16_t computer_speed;       // key presses per 600 frames
     int16_t computer_accuracy;    // 0..1000, lowered by afflictions
     int16_t accstore;             // the round's own accuracy, restored by an antidote
-    int16_t computer_smarts;      // skill level 0..9
+    int16_t computer_smarts;      // skill level 0..10 (numlevels)
     int16_t computer_translation; // the plan's target px
     int16_t computer_rotations;   // rotate-left presses still to make
     int16_t computer_droptime;    // key ticks to wait in place before drop; 10000 while searching
