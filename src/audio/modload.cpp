@@ -50,7 +50,7 @@ bool readmod(std::FILE *f, MOD *m, char *err) {
     if (!read(f, sig, 4)) return fail(err, "Error Reading signature");
     if (sig[0] == 0)
         m->num_samples = 15;
-    else if (!std::strcmp(sig, "M.K.") || !std::strcmp(sig, "M!K!") || !std::strcmp(sig, "FLT4"))
+    else if (modtag(sig))
         m->num_samples = 31;
     else
         return fail(err, "Unrecognized MOD signature: '%s'", sig);
@@ -94,6 +94,12 @@ bool readmod(std::FILE *f, MOD *m, char *err) {
 }
 
 } // namespace
+
+bool modtag(const char *tag) {
+    for (const char *known : {"M.K.", "M!K!", "FLT4"})
+        if (!std::memcmp(tag, known, 4)) return true;
+    return false;
+}
 
 MOD *LoadMod(const char *name, char *err) {
     auto *m = static_cast<MOD *>(farmalloc(sizeof(MOD)));

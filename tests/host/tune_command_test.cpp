@@ -125,24 +125,72 @@ TEST(TuneCommand, CardThatNeverStartsEndsThroughTheWatchdog) {
     EXPECT_NE(run.out.find("ZOINKS!"), std::string::npos) << run.out;
 }
 
-TEST(TuneCommand, S3MFilesByTheirExtension) {
+// The kind of module comes from the signature inside the file; only a
+// file with none (the old 15-sample MOD) is taken by its name.
+TEST(TuneCommand, ModulesByTheirSignature) {
     s3mfile::Module m;
     m.title = "Two S3M patterns";
     m.instruments = {s3mfile::flat(1000)};
     m.order = {0, 0};
     m.note(0, 0, 0, s3mfile::note(4, 0), 1);
-    // 128 rows of 6 ticks at tempo 125: 15.36 s at any rate.
-    for (const char *name : {"tune.s3m", "TUNE.S3M"}) {
-        Played run = playtune(modfile::save(m.bytes(), name));
-        EXPECT_EQ(run.code, 0);
-        EXPECT_NE(run.out.find("Two S3M patterns"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("Length: 15.360 seconds"), std::string::npos) << run.out;
+    modfile::Module mod;
+    mod.samples = {modfile::Sample{std::vector<int8_t>(1000, 50)}};
+    mod.title = "Four-channel MOD";
+    modfile::Module old = mod;
+    old.sig = "";
+    old.title = "Fifteen samples";
+    // 128 rows of 6 ticks at tempo 125: 15.36 s at any rate; one of 64, 7.68 s.
+    struct Case {
+        std::string bytes;
+        const char *name, *title, *length;
+    } cases[] = {
+        {m.bytes(), "tune.s3m", "Two S3M patterns", "15.360"},
+        {m.bytes(), "TUNE.S3M", "Two S3M patterns", "15.360"},
+        {m.bytes(), "tune.stm", "Two S3M patterns", "15.360"},
+        {m.bytes(), "tune.mod", "Two S3M patterns", "15.360"},
+        {mod.bytes(), "tune.s3m", "Four-channel MOD", "7.680"},
+        {old.bytes(), "old.mod", "Fifteen samples", "7.680"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Played run = playtune(modfile::save(c.bytes, c.name));
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find(c.title), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string("Length: ") + c.length + " seconds"), std::string::npos)
+            << run.out;
     }
-    // The same bytes named as a MOD go to the MOD loader.
-    Played asmod = playtune(modfile::save(m.bytes(), "tune.mod"));
-    EXPECT_EQ(asmod.code, 1);
-    EXPECT_NE(asmod.err.find("Unrecognized MOD signature"), std::string::npos) << asmod.err;
+}
 
+// A file of neither kind is refused with its loader's message and what it
+// holds where the signatures go.
+TEST(TuneCommand, FilesOfNeitherKind) {
+    std::string text(1200, 'x');
+    text.replace(44, 4, std::string("SC\0\x9A", 4));
+    text.replace(1080, 4, "6CHN");
+    struct Case {
+        std::string bytes;
+        const char *name, *loader, *found;
+    } cases[] = {
+        {text, "text.s3m", "Not a S3M file", "at 1080 \"6CHN\", at 44 \"SC\\x00\\x9A\""},
+        {text, "text.mod", "Unrecognized MOD signature: '6CHN'",
+         "at 1080 \"6CHN\", at 44 \"SC\\x00\\x9A\""},
+        {text.substr(0, 46), "short.mod", "Error Reading signature",
+         "at 1080 \"\" (end of file), at 44 \"SC\" (end of file)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Played run = playtune(modfile::save(c.bytes, c.name));
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.loader), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("No MOD or S3M signature: ") + c.found),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(TuneCommand, S3MLoaderMessages) {
+    s3mfile::Module m;
+    m.instruments = {s3mfile::flat(1000)};
     s3mfile::Module packed = m;
     packed.instruments[0].pack = 1;
     Played packedrun = playtune(modfile::save(packed.bytes(), "packed.s3m"));
