@@ -44,7 +44,8 @@ void sampleheader(MOD *m, int i, const uint8_t *h) {
     m->repeat[i] = static_cast<uint16_t>(length);
 }
 
-bool readmod(std::FILE *f, MOD *m, char *err) {
+// The signature, title, sample headers and order list.
+bool readheader(std::FILE *f, MOD *m, char *err) {
     if (std::fseek(f, signature_at, SEEK_SET) != 0) return fail(err, "Seek Error");
     char sig[5] = {};
     if (!read(f, sig, 4)) return fail(err, "Error Reading signature");
@@ -77,7 +78,11 @@ bool readmod(std::FILE *f, MOD *m, char *err) {
         if (p >= 128) return fail(err, "Pattern number %d in the order list is out of range", p);
         if (p > m->maxpattern) m->maxpattern = p;
     }
+    return true;
+}
 
+bool readmod(std::FILE *f, MOD *m, char *err) {
+    if (!readheader(f, m, err)) return false;
     for (int p = 0; p <= m->maxpattern; p++) {
         m->pattern_data[p] = static_cast<uint8_t *>(farmalloc(1024));
         if (!m->pattern_data[p]) return fail(err, "Out of memory");
@@ -117,6 +122,21 @@ MOD *LoadMod(const char *name, char *err) {
         return nullptr;
     }
     return m;
+}
+
+uint32_t ModSize(const char *name) {
+    std::FILE *f = std::fopen(dospath(name).c_str(), "rb");
+    if (!f) return 0;
+    static MOD m;
+    m = MOD{};
+    char err[mod_errsize];
+    const bool read = readheader(f, &m, err);
+    std::fclose(f);
+    if (!read) return 0;
+    uint32_t bytes = sizeof(MOD) + (m.maxpattern + 1u) * 1024;
+    for (int i = 0; i < m.num_samples; i++)
+        if (m.slength[i]) bytes += m.slength[i] + 1u;
+    return bytes;
 }
 
 void FreeMod(MOD *m) {

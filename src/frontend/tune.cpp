@@ -29,6 +29,7 @@ struct TUNEKIND {
     // Loads the file, prints its title, and starts it once through under
     // its song watch; false with the loader's message in `err`.
     bool (*start)(const char *name, char *err);
+    uint32_t (*size)(const char *name); // far-heap bytes it takes loaded
     const SONGWATCH &watch;
     bool (*playing)();
     void (*place)(int &order, int &orders, int &row);
@@ -86,11 +87,19 @@ void s3mplace(int &order, int &orders, int &row) {
 }
 
 const TUNEKIND modtune{
-    [](const char *name, char *err) { return startsong(modhooks, modsong, name, err); }, modwatch,
-    [] { return modhooks.on != 0; }, modplace, [] { stopsong(modhooks, modsong); }};
+    [](const char *name, char *err) { return startsong(modhooks, modsong, name, err); },
+    ModSize,
+    modwatch,
+    [] { return modhooks.on != 0; },
+    modplace,
+    [] { stopsong(modhooks, modsong); }};
 const TUNEKIND s3mtune{
-    [](const char *name, char *err) { return startsong(s3mhooks, s3msong, name, err); }, s3mwatch,
-    [] { return s3mhooks.on != 0; }, s3mplace, [] { stopsong(s3mhooks, s3msong); }};
+    [](const char *name, char *err) { return startsong(s3mhooks, s3msong, name, err); },
+    S3MSize,
+    s3mwatch,
+    [] { return s3mhooks.on != 0; },
+    s3mplace,
+    [] { stopsong(s3mhooks, s3msong); }};
 
 // The player for a file of kind `sign` (by its signature); one with
 // neither (an old 15-sample MOD) by its name: ".s3m" in any case, else MOD.
@@ -167,9 +176,13 @@ void tunemain() {
     GoGadwick();
     integritytest = 0;
     if (!kind.start(tunefile.c_str(), err)) {
+        const uint32_t size = kind.size(tunefile.c_str()), free = farcoreleft();
         DropDeadGadwick();
         SBCleanUp();
         std::string message = err;
+        if (size > free)
+            message += "\nThe tune takes " + std::to_string(size) + " bytes of memory; " +
+                       std::to_string(free) + " are free.";
         if (sign == modkind_none && found[0])
             message += std::string("\nNo MOD or S3M signature: ") + found;
         fail(message.c_str());

@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "audio/mod.h"
 #include "audio/modfile.h"
+#include "audio/s3m.h"
 #include "audio/s3mfile.h"
 #include "frontend/tune.h"
 #include "host/command_line.h"
@@ -101,13 +104,38 @@ TEST(TuneCommand, FilesThatDoNotLoad) {
     EXPECT_NE(what.err.find("Unrecognized MOD signature: 'WHAT'"), std::string::npos) << what.err;
     EXPECT_EQ(what.out.find("Unrecognized"), std::string::npos) << what.out;
     EXPECT_FALSE(std::filesystem::exists(wav));
+}
 
-    // Bigger than the game's memory.
-    modfile::Module big;
-    for (int i = 0; i < 31; i++) big.samples.push_back({std::vector<int8_t>(40000, 1)});
-    Played bigrun = playtune(modfile::save(big.bytes(), "big.mod"));
-    EXPECT_EQ(bigrun.code, 1);
-    EXPECT_NE(bigrun.err.find("Out of memory"), std::string::npos) << bigrun.err;
+// A tune bigger than the game's memory is refused with the loader's own
+// words, then what it takes against what is free.
+TEST(TuneCommand, TunesTooBigForTheMemory) {
+    modfile::Module mod;
+    for (int i = 0; i < 31; i++) mod.samples.push_back({std::vector<int8_t>(40000, 1)});
+    s3mfile::Module s3m;
+    for (int i = 0; i < 10; i++) s3m.instruments.push_back(s3mfile::flat(65000));
+    s3m.note(0, 0, 0, s3mfile::note(4, 0), 1);
+    struct Case {
+        std::string bytes;
+        const char *name, *loader;
+        std::size_t size; // the record, the patterns and each sample with a byte more
+    } cases[] = {
+        {mod.bytes(), "big.mod", "Out of memory", sizeof(MOD) + 1024 + 31 * 40001},
+        {s3m.bytes(), "big.s3m", "Out of Memory", sizeof(S3M) + 64 * 4 * 5 + 10 * 65001},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Played run = playtune(modfile::save(c.bytes, c.name));
+        EXPECT_EQ(run.code, 1);
+        std::smatch said;
+        ASSERT_TRUE(std::regex_search(
+            run.err, said,
+            std::regex(std::string(c.loader) +
+                       "\nThe tune takes ([0-9]+) bytes of memory; ([0-9]+) are free[.]")))
+            << run.err;
+        EXPECT_EQ(std::stoul(said[1]), c.size);
+        EXPECT_LT(std::stoul(said[2]), c.size);
+        EXPECT_GT(std::stoul(said[2]), 500000u) << "the far heap, less the card's buffers";
+    }
 }
 
 // A card the tune cannot start (8-bit output on a 16-bit DMA channel never
