@@ -280,16 +280,15 @@ void HostSession::on_served() {
     }
 }
 
-// The machines whose keys hold the stream back are let go once they have
-// held it as long as a silent machine is waited for.
-void HostSession::stalled(uint64_t waited_ms) {
-    if (waited_ms <= Transport::silence_limit_ms) return;
+// The machines whose keys hold the stream back are let go; the game goes
+// on without them.
+void HostSession::give_up_waiting() {
     std::vector<PeerId> holding;
     for (const auto &[peer, m] : machines_)
         if (m.hello && !m.watcher && !m.dropped && m.horizon_ms <= sent_horizon_)
             holding.push_back(peer);
     for (PeerId peer : holding)
-        drop(peer, "sent no keys for " + std::to_string(Transport::silence_limit_ms / 1000) + " s");
+        drop(peer, "sent no keys for " + std::to_string(wait_limit.count()) + " s");
 }
 
 void HostSession::on_digest(uint32_t second, uint64_t hash) {

@@ -75,7 +75,7 @@ class HostSession : public Session {
 
     void on_event(const TransportEvent &event) override;
     void on_served() override;
-    void stalled(uint64_t waited_ms) override;
+    void give_up_waiting() override;
     void report() override;
     void on_digest(uint32_t second, uint64_t hash) override;
     void hello(PeerId peer, Machine &m, const Hello &h);

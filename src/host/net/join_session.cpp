@@ -70,10 +70,8 @@ void JoinSession::on_served() {
              " s");
 }
 
-void JoinSession::stalled(uint64_t waited_ms) {
-    if (waited_ms > static_cast<uint64_t>(std::chrono::milliseconds(wait_limit).count()))
-        end_with("no word from the other machines for " + std::to_string(wait_limit.count()) +
-                 " s");
+void JoinSession::give_up_waiting() {
+    end_with("no word from the other machines for " + std::to_string(wait_limit.count()) + " s");
 }
 
 void JoinSession::fail(const std::string &why) {

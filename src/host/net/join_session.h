@@ -37,7 +37,7 @@ class JoinSession : public Session {
   private:
     void on_event(const TransportEvent &event) override;
     void on_served() override;
-    void stalled(uint64_t waited_ms) override;
+    void give_up_waiting() override;
     void report() override;
     void on_digest(uint32_t second, uint64_t hash) override;
     // Before the start: the wait fails with `why` (escaped: it is printed);

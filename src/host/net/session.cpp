@@ -65,11 +65,12 @@ void Session::wait() {
     ++waits_;
     const uint64_t known = stream_->horizon_ms();
     const uint64_t since = transport_->now_ms();
+    constexpr std::chrono::milliseconds limit = wait_limit;
     urgent_ = true;
     while (stream_->horizon_ms() == known) {
         report();
         check_ending();
-        stalled(transport_->now_ms() - since);
+        if (transport_->now_ms() - since > static_cast<uint64_t>(limit.count())) give_up_waiting();
         pump(1);
         inner_->poll_input();
     }

@@ -57,9 +57,9 @@ class Session : public common::Link, public pc::Host {
     void pump(uint32_t timeout_ms);
     virtual void on_event(const TransportEvent &event) = 0;
     virtual void on_served() {}
-    // The machine has waited `waited_ms` by the transport's clock for keys
-    // that have not come.
-    virtual void stalled(uint64_t waited_ms) = 0;
+    // The machine has waited longer than wait_limit, by the transport's
+    // clock, for keys that have not come.
+    virtual void give_up_waiting() = 0;
     // Tells the peers how far this machine's keys are known: at once when
     // there are keys to send or the machine waits (`urgent_`), otherwise
     // once the horizon has moved on by report_step_ms.

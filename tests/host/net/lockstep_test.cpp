@@ -185,16 +185,16 @@ TEST_F(Lockstep, ASilentJoinerIsLetGoAndItsKeysReleased) {
     EXPECT_EQ(stream[1].ms, 500u);
 }
 
-TEST_F(Lockstep, AJoinerThatSendsNoKeysIsLetGoAsASilentOneIs) {
+TEST_F(Lockstep, AJoinerThatSendsNoKeysIsLetGoWhenTheWaitGivesUp) {
     Joiner &ann = joiners_[0], &bob = joiners_[1];
     ann.send(Input{far_ms, {}});
     bob.send(Input{500, {{100, bob.key(true)}}}); // and then nothing, though linked
     EXPECT_NO_THROW(run_to(2000)) << "the game ended for everyone";
     serve_joiners();
     EXPECT_EQ(session_.joined(), 1u);
-    EXPECT_GT(network_.now_ms(), Transport::silence_limit_ms) << "let go before its time";
+    EXPECT_GT(network_.now_ms(), 10000u) << "let go before its time";
     ASSERT_EQ(ann.notices.size(), 1u);
-    EXPECT_EQ(ann.notices[0], "Bob sent no keys for 5 s");
+    EXPECT_EQ(ann.notices[0], "Bob sent no keys for 10 s");
     const std::vector<KeyEvent> stream = host_stream();
     ASSERT_EQ(stream.size(), 2u);
     EXPECT_EQ(stream[1], (KeyEvent{500, bob.key(false)}));

@@ -78,6 +78,9 @@ TEST(HostSession, RefusesWhatItCannotPlayWith) {
          "players '\\x1b[2JAnn' not printable"},
         {"a release of two lines", roster, encode(Hello{"1.0\nbad", false, {"Ann"}}),
          "release '1.0\\x0abad' not printable"},
+        // The host's own roster may name anyone: its lobby is sent printable.
+        {"a host's player of a strange name", std::string(roster) + "PLAYER 1\nNAME \x1b[1mBo\n",
+         encode(Hello{release_version, false, {"Ann"}}), "lobby"},
     };
     for (const Case &c : cases)
         EXPECT_NE(host_answer(c.roster, c.bytes).find(c.answer), std::string::npos) << c.what;
