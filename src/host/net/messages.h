@@ -1,7 +1,8 @@
 // The messages of network play and their wire form. Every message starts
 // with the magic, the protocol version, its type and the length of its
-// body; every field is bounded. Decoding checks all of it: a message that
-// does not read whole and exactly is refused with a reason.
+// body; every field is bounded, every text printable ASCII. Decoding checks
+// all of it: a message that does not read whole and exactly is refused
+// with a reason, which is itself printable.
 #pragma once
 
 #include <array>

@@ -1,8 +1,9 @@
 // The host's session over a network in memory, with joiners played by the
 // test: the machine runs no further than every joiner's keys are known,
-// every machine gets the keys in one order, and a joiner that falls
-// silent, or sends more keys or digests than a machine can, is let go or
-// not heeded while the game goes on.
+// every machine gets the keys in one order; a joiner that falls silent,
+// sends no keys, or sends more keys or digests than a machine can is let
+// go or not heeded while the game goes on, and so is one whose machine
+// goes out of step with the others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct Joiner {
     std::vector<KeyEvent> stream;
     std::size_t largest_frame = 0; // events
     std::vector<std::string> notices;
+    std::vector<End> ends;
 
     void serve() {
         if (silent) return;
@@ -54,6 +56,7 @@ struct Joiner {
                 largest_frame = std::max(largest_frame, f->events.size());
             }
             if (const auto *n = std::get_if<Notice>(&*d.message)) notices.push_back(n->text);
+            if (const auto *end = std::get_if<End>(&*d.message)) ends.push_back(*end);
         }
     }
     void send(const Message &m) { link->send(0, encode(m)); }
@@ -102,8 +105,12 @@ class Lockstep : public ::testing::Test, public pc::Host {
     }
 
     void TearDown() override {
-        session_.detach(true);
+        if (!detached_) session_.detach(true);
         pc::reset();
+    }
+    void detach(bool finished) {
+        session_.detach(finished);
+        detached_ = true;
     }
 
     void serve_joiners() {
@@ -128,6 +135,7 @@ class Lockstep : public ::testing::Test, public pc::Host {
     HostSession session_;
     std::vector<Joiner> joiners_;
     std::function<void()> each_frame_;
+    bool detached_ = false;
 };
 
 TEST_F(Lockstep, TheMachineWaitsForEveryJoinersKeys) {
@@ -303,6 +311,71 @@ TEST_F(Lockstep, DigestsOnlyOfSecondsReachedAreKept) {
     for (int n = 0; n < 5000; ++n) bob.send(Digest{1, 1});
     session_.gather("", 0); // serves the network
     EXPECT_EQ(session_.held_digests(), 2u);
+}
+
+TEST_F(Lockstep, AJoinerThatSendsNoKeysIsLetGoWhenTheWaitGivesUp) {
+    Joiner &ann = joiners_[0], &bob = joiners_[1];
+    ann.send(Input{far_ms, {}});
+    bob.send(Input{500, {{100, bob.key(true)}}}); // and then nothing, though linked
+    EXPECT_NO_THROW(run_to(2000)) << "the game ended for everyone";
+    serve_joiners();
+    EXPECT_EQ(session_.joined(), 1u);
+    EXPECT_GT(network_.now_ms(), 10000u) << "let go before its time";
+    ASSERT_EQ(ann.notices.size(), 1u);
+    EXPECT_EQ(ann.notices[0], "Bob sent no keys for 10 s");
+    const std::vector<KeyEvent> stream = host_stream();
+    ASSERT_EQ(stream.size(), 2u);
+    EXPECT_EQ(stream[1], (KeyEvent{500, bob.key(false)}));
+}
+
+// Each joiner reports the hash of every virtual second its machine had;
+// `wrong` says whose differ from the host's at second 2.
+class OutOfStep : public Lockstep {
+  protected:
+    void play(const std::vector<bool> &wrong) {
+        for (Joiner &j : joiners_) j.send(Input{far_ms, {}});
+        uint32_t second = 1;
+        each_frame_ = [&, wrong] {
+            if (now_ms() < second * 1000) return;
+            // The program idles: the hash is the host's while the frame lasts.
+            const uint64_t hash = pc::state_hash();
+            for (std::size_t i = 0; i < joiners_.size(); ++i)
+                joiners_[i].send(Digest{second, hash ^ (second == 2 && wrong[i])});
+            ++second;
+        };
+        try {
+            run_to(4000);
+        } catch (const pc::Exit &e) {
+            exit_ = e.code;
+        }
+        each_frame_ = nullptr;
+        serve_joiners();
+    }
+    std::optional<int> exit_;
+};
+
+TEST_F(OutOfStep, AMachineApartFromTheOthersIsLetGo) {
+    Joiner &ann = joiners_[0], &bob = joiners_[1];
+    play({false, true});
+    EXPECT_FALSE(exit_) << "the game ended for everyone";
+    EXPECT_EQ(session_.joined(), 1u);
+    EXPECT_EQ(ann.notices, std::vector<std::string>{"Bob went out of step at virtual second 2"});
+    EXPECT_TRUE(ann.ends.empty());
+    // Bob is told why his game ends.
+    ASSERT_EQ(bob.ends.size(), 1u);
+    EXPECT_NE(bob.ends[0].reason.find("out of step at virtual second 2"), std::string::npos);
+}
+
+TEST_F(OutOfStep, WhenNoneAgreesWithTheHostTheGameEndsOnceForEveryone) {
+    play({true, true});
+    ASSERT_EQ(exit_, 1);
+    detach(false);
+    serve_joiners();
+    for (const Joiner &j : joiners_) {
+        ASSERT_EQ(j.ends.size(), 1u) << j.name;
+        EXPECT_NE(j.ends[0].reason.find("out of step at virtual second 2"), std::string::npos);
+        EXPECT_TRUE(j.notices.empty()) << j.name;
+    }
 }
 
 } // namespace
