@@ -22,6 +22,7 @@
 #include "host/common/replay.h"
 #include "host/common/stop_signal.h"
 #include "host/headless/run.h"
+#include "host/net/files.h"
 #include "host/net/play.h"
 #include "pc/dosfile.h"
 #include "pc/tempnames.h"
@@ -44,6 +45,16 @@ struct ReplayFolder {
 // The time of day, a window's seed when none is given.
 uint32_t time_of_day() {
     return static_cast<uint32_t>(std::time(nullptr));
+}
+
+// The start of a game kept as a replay: start_of with the user's own tunes
+// its configuration names, which the replay carries to play anywhere.
+common::GameStart kept_start(const common::Options &o, uint32_t unseeded, pc::KeyRepeat keyboard,
+                             const common::Folders &folders) {
+    common::GameStart start = common::start_of(o, unseeded, keyboard);
+    const auto config = start.files.find("tumblox.cfg");
+    if (config != start.files.end()) start.tunes = net::own_tunes(config->second, folders.data);
+    return start;
 }
 
 // The game's sound switches as a start says (--nosound, --nomusic).
@@ -80,9 +91,9 @@ std::time_t wall_clock() {
 }
 
 // A run in the window, each game played kept among the user's replays.
-int play_in_window(const common::Options &o, const std::string &home) {
-    const common::GameStart start = common::start_of(o, time_of_day(), pc::KeyRepeat::Game);
-    common::GameReplays games({start, {}}, home, wall_clock);
+int play_in_window(const common::Options &o, const common::Folders &folders) {
+    const common::GameStart start = kept_start(o, time_of_day(), pc::KeyRepeat::Game, folders);
+    common::GameReplays games({start, {}}, folders.home, wall_clock);
     gamestarts = [&games] { games.game_started(); };
     gameends = [&games] { games.game_ended(); };
     const int code = sdl::run({o.fullscreen, o.scale, start.keyboard}, start, o.sound_card,
@@ -200,8 +211,11 @@ int tumblox(int argc, char **argv) {
     }
     if (!o.tune.empty()) return play_tune(o);
 #ifdef TUMBLOX_HAVE_SDL
-    if (!o.headless) return play_in_window(o, folders.home);
+    if (!o.headless) return play_in_window(o, folders);
 #endif
+    if (!o.record.empty())
+        return headless::run(o, kept_start(o, pc::calendar_start, pc::KeyRepeat::Pc, folders),
+                             headless::read_script(o), gamemain, gameshutdown);
     return headless::run(o, gamemain, gameshutdown);
 }
 

@@ -33,7 +33,6 @@ struct Event {
     std::function<void()> run;
 };
 
-constexpr int max_events = 128;
 Event queue[max_events]; // binary min-heap
 int queued = 0;
 uint64_t scheduled = 0; // events ever scheduled, across resets: the last one's id
@@ -252,6 +251,10 @@ EventId schedule(uint64_t when, std::function<void()> run) {
 
 EventId schedule_input(uint64_t when, std::function<void()> run) {
     return EventId(enqueue(when, true, std::move(run)));
+}
+
+int queued_events() {
+    return queued;
 }
 
 void set_input_gate(std::function<void()> wait) {

@@ -90,6 +90,10 @@ class EventId {
 };
 EventId schedule(uint64_t when, std::function<void()> run);
 void cancel(EventId &event);
+// The events waiting now. Each source keeps at most one (the budget in
+// docs/virtual-pc.md), so this stays below max_events whatever the input.
+int queued_events();
+constexpr int max_events = 128;
 
 // Host side of key input. A host's key feed runs before any other event
 // due at the same tick, whenever it was scheduled, so that keys arriving

@@ -68,6 +68,45 @@ TEST(KeyTape, KeysTypedAtAnyTickArriveWhereTheirReplayPutsThem) {
     pc::reset();
 }
 
+// However fast keys come, the tape keeps one event in the machine's queue,
+// the keyboard one for its next byte and one for its repeat: a burst
+// cannot fill the queue. Every stroke is kept on the tape.
+TEST(KeyTape, BurstsOfKeysKeepTheQueueShort) {
+    struct Storm {
+        int bursts, strokes;  // strokes a tick apart in each burst
+        uint64_t apart_ticks; // from one burst's start to the next
+    };
+    const Storm storms[] = {
+        {1, 1000, 0},                // 1000 strokes within one millisecond
+        {200, 50, pc::pit_hz / 200}, // 50-key bursts every 5 ms for a second
+    };
+    for (const Storm &storm : storms) {
+        pc::reset();
+        setvect(9, log_key);
+        arrivals.clear();
+        common::KeyTape tape(pc::now());
+        int most = 0;
+        for (int b = 0; b < storm.bursts; ++b) {
+            const uint64_t next = pc::now() + storm.apart_ticks;
+            for (int i = 0; i < storm.strokes; ++i) {
+                const uint8_t stroke[] = {static_cast<uint8_t>(0x10 + i % 26),
+                                          static_cast<uint8_t>(0x90 + i % 26)};
+                tape.type(stroke, 2);
+                most = std::max(most, pc::queued_events());
+                advance(1);
+            }
+            advance(next > pc::now() ? next - pc::now() : 0);
+        }
+        advance(pc::pit_hz / 10);
+        EXPECT_LE(most, 3) << storm.strokes << "-key bursts";
+        std::size_t kept = 0;
+        for (const common::KeyEvent &e : tape.events()) kept += e.bytes.size();
+        EXPECT_EQ(kept, std::size_t(2) * storm.bursts * storm.strokes);
+        EXPECT_FALSE(arrivals.empty());
+    }
+    pc::reset();
+}
+
 TEST(KeyTape, ScriptLinesTypeTheSameBytes) {
     const std::vector<std::vector<uint8_t>> cases = {
         {0x1E},
@@ -110,7 +149,8 @@ common::Replay sample() {
     r.keyboard = pc::KeyRepeat::Game;
     r.files["players.cfg"] = "PLAYER 0\nNAME You\n";
     r.files["hiscores.dat"] = std::string("\x00\x01\xff text\n", 8) + std::string(40, 'x');
-    r.files["tumblox.cfg"] = "MOD tunes\\duel.mod\r\n";
+    r.files["tumblox.cfg"] = "MOD tunes\\duel.mod\r\nMOD mine\\own.mod\r\n";
+    r.tunes = {{"mine\\own.mod", std::string("\x00\x01\xff", 3) + std::string(40, 'M')}};
     r.script = common::parse_script("100 tap Left\n250 press e0 0x48\n");
     return r;
 }
@@ -121,6 +161,7 @@ TEST(Replay, HeaderAndKeysComeBack) {
     EXPECT_NE(text.find("# file players.cfg\n# | PLAYER 0\n# | NAME You\n"), std::string::npos);
     EXPECT_NE(text.find("# hex hiscores.dat\n# : 0001ff"), std::string::npos);
     EXPECT_NE(text.find("\n# end 93421.123\n"), std::string::npos);
+    EXPECT_NE(text.find("\n# tune mine\\own.mod\n# : 0001ff4d"), std::string::npos);
     common::Replay back = common::parse_replay(text);
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.end_ms, r.end_ms);
@@ -130,6 +171,7 @@ TEST(Replay, HeaderAndKeysComeBack) {
     EXPECT_EQ(back.nomusic, r.nomusic);
     EXPECT_EQ(back.keyboard, r.keyboard);
     EXPECT_EQ(back.files, r.files);
+    EXPECT_EQ(back.tunes, r.tunes);
     ASSERT_EQ(back.script.events.size(), r.script.events.size());
     for (std::size_t i = 0; i < r.script.events.size(); ++i) {
         EXPECT_EQ(back.script.events[i].ms, r.script.events[i].ms);
@@ -178,6 +220,10 @@ TEST(Replay, BadFilesAreRefused) {
         bare + "# card \n",
         "# Tumblox replay\n# | orphan line\n",
         good + "300 tap NoSuchKey\n",
+        bare + "# tune ..\\secret.mod\n# : 00\n",
+        bare + "# tune /tmp/own.mod\n",
+        bare + "# tune own.mod\n# | text\n",
+        bare + "# blaster A220\r\r\n", // would be written back without its \r
     };
     for (const std::string &text : bad)
         EXPECT_NE(refusal(text), "") << text.substr(text.size() - 30);
@@ -189,6 +235,8 @@ TEST(Replay, AFileGivenTwiceIsRefused) {
     const std::string lines = std::to_string(std::count(good.begin(), good.end(), '\n') + 1);
     for (const char *again : {"# file players.cfg\n# | NAME Me\n", "# hex players.cfg\n# : 00\n"})
         EXPECT_EQ(refusal(good + again), "line " + lines + ": players.cfg given twice");
+    EXPECT_EQ(refusal(good + "# tune mine\\own.mod\n"),
+              "line " + lines + ": mine\\own.mod given twice");
 }
 
 class ReplayFiles : public ::testing::Test {
@@ -247,7 +295,8 @@ TEST_F(ReplayFiles, AReplayPastTheBoundIsNotWrittenWholeNorKept) {
 
 // The replay's files lie over the user's and the game's, which it reads
 // (a tune of the user's too) but never writes; a file of the game's that
-// the header leaves out is not there; nothing of the data is copied.
+// the header leaves out is not there; nothing of the data is copied. A
+// tune the replay carries is there though the user's folder lacks it.
 TEST_F(ReplayFiles, TheReplaysFilesLieOverTheUsersAndTheGames) {
     fs::create_directories(root / "data/tunes");
     fs::create_directories(root / "home/tunes");
@@ -259,6 +308,7 @@ TEST_F(ReplayFiles, TheReplaysFilesLieOverTheUsersAndTheGames) {
     setenv("TMPDIR", root.c_str(), 1);
     common::Replay r;
     r.files["tumblox.cfg"] = "recorded";
+    r.tunes = {{"tunes\\gone.mod", "carried tune"}};
     const std::string folder =
         common::lay_out_replay(r, (root / "home").string(), (root / "data").string());
     unsetenv("TMPDIR");
@@ -267,6 +317,7 @@ TEST_F(ReplayFiles, TheReplaysFilesLieOverTheUsersAndTheGames) {
     EXPECT_EQ(read(dospath("tumblox.cfg")), "recorded");
     EXPECT_EQ(read(dospath("res800.pcx")), "sheet");
     EXPECT_EQ(read(dospath("tunes\\mine.mod")), "user's tune");
+    EXPECT_EQ(read(dospath("tunes\\gone.mod")), "carried tune");
     EXPECT_FALSE(fs::exists(dospath("players.cfg")));
     EXPECT_FALSE(fs::exists(dospath("hiscores.dat")));
     ASSERT_TRUE(doswrite("hiscores.dat", "mine", 4));
@@ -276,7 +327,7 @@ TEST_F(ReplayFiles, TheReplaysFilesLieOverTheUsersAndTheGames) {
     std::vector<std::string> laid;
     for (const auto &e : fs::directory_iterator(folder)) laid.push_back(e.path().filename());
     std::sort(laid.begin(), laid.end());
-    EXPECT_EQ(laid, (std::vector<std::string>{"hiscores.dat", "tumblox.cfg"}));
+    EXPECT_EQ(laid, (std::vector<std::string>{"hiscores.dat", "tumblox.cfg", "tunes"}));
     pc::set_dosfolders({""});
 }
 

@@ -3,7 +3,9 @@
 # folder, over the game's data) kept as a replay and played back with the
 # user's folder as it was: the replay reaches that tune, ends on the same
 # screen with the same output, and writes nothing into either folder. A
-# FIFO among the data's tunes is no obstacle.
+# FIFO among the data's tunes is no obstacle. The replay carries the tune:
+# played in a home without it, or with another file under its name, it
+# ends the same. A replay of the shipped tunes alone carries none.
 #   user_files.sh TUMBLOX
 set -uo pipefail
 tumblox=$(realpath "$1")
@@ -41,4 +43,16 @@ cmp -s "$work/recorded.pcx" "$work/replayed.pcx" || fail "the replay ends on ano
 cmp -s "$work/recorded.out" "$work/replayed.out" || fail "the replay prints something else"
 [ "$before" = "$(sums)" ] || fail "the replay wrote into the user's or the game's folder"
 [ -z "$(ls -A "$work/tmp")" ] || fail "the replay left its files behind"
+
+cp -r "$work/home" "$work/bare" && rm "$work/bare/mine/own.mod"
+cp -r "$work/home" "$work/other" && cp "$work/data/tunes/calm.mod" "$work/other/mine/own.mod"
+for home in bare other; do
+  play "$home" "$home" --replay game.tbx
+  cmp -s "$work/recorded.pcx" "$work/$home.pcx" || fail "the replay in the $home home ends on another screen"
+done
+grep -q '^# tune mine\\own.mod$' "$work/game.tbx" || fail "the replay names no tune it carries"
+
+printf 'MOD tunes\\duel.mod\nNUMROUNDS 1\n' >"$work/recorder/tumblox.cfg"
+play shipped recorder --script keys.txt --seed 11 --max-seconds 5 --record shipped.tbx
+! grep -q '^# tune ' "$work/shipped.tbx" || fail "a replay of the shipped tunes carries one"
 echo PASS

@@ -3,12 +3,14 @@
 // on another machine, goes the same way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/common/dos_names.h"
 #include "host/common/options.h"
 #include "kit/pcx.h"
 #include "pc/machine.h"
@@ -19,6 +21,11 @@ namespace common {
 extern const char *const game_files[3];
 bool is_game_file(std::string_view name);
 
+// A tune is at most the far heap's size; a start carries at most this
+// many of the user's own.
+constexpr std::size_t max_tune_bytes = 1 << 20;
+constexpr std::size_t max_tunes = 16;
+
 struct GameStart {
     uint32_t seed = 0;               // the calendar clock's start, the game's seed
     std::optional<std::string> card; // --sound-card's name of the model; none: the command line's
@@ -28,6 +35,7 @@ struct GameStart {
     std::optional<uint16_t> titlekey; // the title picture's key (0: none yet, the game makes one)
     std::optional<double> end_ms;     // where the run stops; none: where the game ends
     std::map<std::string, std::string> files; // of game_files: name -> contents
+    Files tunes; // the user's own tunes the configuration names (the shipped ones are not)
     bool operator==(const GameStart &) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/common/dos_names.h"
 #include "host/common/failure.h"
 #include "host/common/read_file.h"
 #include "host/common/sound_setup.h"
@@ -25,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char title[] = "# Tumblox replay";
-constexpr int hex_per_line = 32;
 
 // Lines of printable text, each ended by a line feed. A carriage return
 // makes a file hex, so that a line's ending one is the replay's own.
@@ -33,6 +33,18 @@ bool is_text(const std::string &s) {
     if (!s.empty() && s.back() != '\n') return false;
     return std::all_of(s.begin(), s.end(),
                        [](char c) { return (c >= ' ' && c <= '~') || c == '\n' || c == '\t'; });
+}
+
+void put_hex(std::string &out, const std::string &body) {
+    for (std::size_t at = 0; at < body.size(); at += hex_per_line) {
+        out += "# : ";
+        for (std::size_t i = at; i < std::min(body.size(), at + hex_per_line); ++i) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", static_cast<uint8_t>(body[i]));
+            out += two;
+        }
+        out += "\n";
+    }
 }
 
 void put_file(std::string &out, const std::string &name, const std::string &body) {
@@ -46,15 +58,7 @@ void put_file(std::string &out, const std::string &name, const std::string &body
         return;
     }
     out += "# hex " + name + "\n";
-    for (std::size_t at = 0; at < body.size(); at += hex_per_line) {
-        out += "# : ";
-        for (std::size_t i = at; i < std::min(body.size(), at + hex_per_line); ++i) {
-            char two[3];
-            std::snprintf(two, sizeof two, "%02x", static_cast<uint8_t>(body[i]));
-            out += two;
-        }
-        out += "\n";
-    }
+    put_hex(out, body);
 }
 
 bool parse_hex(std::string_view digits, std::string &out) {
@@ -96,6 +100,9 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
         return {};
     }
     if (word("# blaster ")) {
+        // Printable only: a carriage return at its end would read as the line's.
+        if (!std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; }))
+            return bad;
         r.blaster = std::string(line);
         return {};
     }
@@ -125,6 +132,17 @@ std::string header_line(std::string_view line, Replay &r, std::string *&file, bo
         if (r.files.contains(std::string(line))) return std::string(line) + " given twice";
         hex = !text_file;
         file = &r.files[std::string(line)];
+        return {};
+    }
+    if (word("# tune ")) {
+        const std::string name(line);
+        if (!relative_dos_name(name)) return bad;
+        if (std::any_of(r.tunes.begin(), r.tunes.end(),
+                        [&name](const auto &tune) { return tune.first == name; }))
+            return name + " given twice";
+        r.tunes.push_back({name, ""});
+        hex = true;
+        file = &r.tunes.back().second;
         return {};
     }
     if (word("# | ")) {
@@ -179,6 +197,10 @@ std::string format_replay(const Replay &r) {
     if (r.keyboard == pc::KeyRepeat::Game) out += "# keyboard game\n";
     if (r.titlekey) out += "# titlekey " + std::to_string(*r.titlekey) + "\n";
     for (const auto &[name, body] : r.files) put_file(out, name, body);
+    for (const auto &[name, body] : r.tunes) {
+        out += "# tune " + name + "\n";
+        put_hex(out, body);
+    }
     for (const KeyEvent &e : r.script.events) {
         if (out.size() > max_replay_bytes) break; // too long to keep: no use writing on
         out += script_lines(e);
@@ -253,6 +275,7 @@ std::string lay_out_replay(const GameStart &start, const std::string &home,
         else
             ok = ok && replacefile(folder + "/" + name, file->second.data(), file->second.size());
     }
+    ok = ok && write_files(folder, start.tunes);
     ok = ok && (!start.titlekey || put_title_key(*start.titlekey, folder, home, data));
     if (!ok) {
         fs::remove_all(folder, ec);

@@ -18,9 +18,13 @@
 //   # | PLAYER 0
 //   # hex hiscores.dat     any other file, 32 bytes a line
 //   # : 0a1b2c...
+//   # tune mine\own.mod  a tune of the user's own the configuration
+//   # : 4d2e...          names, 32 bytes a line; the game's shipped
+//                        tunes are not carried
 //   1200 press 0x39
 //
-// A file of the game's that the header does not list was not there.
+// A file of the game's that the header does not list was not there; a
+// tune it does not carry is read from the user's or the game's folder.
 #pragma once
 
 #include <cstddef>
@@ -38,11 +42,16 @@ namespace common {
 
 // A replay's keys take at most this many times the bytes of the script
 // they come from (a tap is a press line and a release line); the header
-// has room for the game's files besides. The longest replay read is what
-// --record writes from the longest script.
+// has room for the game's files and the tunes it carries besides (a
+// tune's line and a hex line for every hex_per_line bytes). The longest
+// replay read is what --record writes from the longest script.
 constexpr std::size_t replay_expansion = 5;
 constexpr std::size_t max_header_bytes = 1 << 20;
-constexpr std::size_t max_replay_bytes = replay_expansion * max_script_bytes + max_header_bytes;
+constexpr std::size_t hex_per_line = 32;
+constexpr std::size_t max_tune_text_bytes =
+    64 + max_tune_bytes / hex_per_line * (sizeof "# : \n" - 1 + 2 * hex_per_line);
+constexpr std::size_t max_replay_bytes =
+    replay_expansion * max_script_bytes + max_header_bytes + max_tunes * max_tune_text_bytes;
 
 // A replay: the game's start (game_start.h) and the keys typed.
 struct Replay : GameStart {

@@ -1,7 +1,6 @@
 #include "host/net/files.h"
 
 #include <cctype>
-#include <filesystem>
 
 #include "frontend/config.h"
 #include "host/common/read_file.h"
@@ -37,18 +36,12 @@ Files tunes_named(const std::string &config) {
     return tunes;
 }
 
-bool write_tunes(const std::string &folder, const Files &tunes) {
-    for (const auto &[name, body] : tunes) {
-        if (!relative_dos_name(name)) return false;
-        std::string path = name;
-        for (char &c : path)
-            if (c == '\\') c = '/';
-        const std::filesystem::path target = std::filesystem::path(folder) / path;
-        std::error_code ec;
-        std::filesystem::create_directories(target.parent_path(), ec);
-        if (ec || !replacefile(target.string(), body.data(), body.size())) return false;
-    }
-    return true;
+Files own_tunes(const std::string &config, const std::string &data) {
+    Files own;
+    for (auto &[name, body] : tunes_named(config))
+        if (common::read_file_if_there(dospathin(data, name.c_str()), max_file_bytes) != body)
+            own.push_back({name, std::move(body)});
+    return own;
 }
 
 } // namespace net

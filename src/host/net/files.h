@@ -5,19 +5,19 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "host/common/dos_names.h"
 
 namespace net {
 
-using Files = std::vector<std::pair<std::string, std::string>>; // DOS name, contents
+using common::Files;
 
 // The tunes the configuration text names (its MOD and S3M lines), read
 // through the DOS view; those missing or too large are left out.
 Files tunes_named(const std::string &config);
 
-// Writes the tunes into `folder` (a joiner's own), making their folders.
-// False when a name is not a relative DOS name or a write fails.
-bool write_tunes(const std::string &folder, const Files &tunes);
+// The tunes the configuration names that the game's data folder `data`
+// does not hold as they are: the user's own, which a replay carries.
+Files own_tunes(const std::string &config, const std::string &data);
 
 } // namespace net

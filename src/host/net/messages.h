@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/common/dos_names.h"
 #include "host/common/game_start.h"
 #include "host/common/script.h"
 
@@ -25,7 +26,7 @@ constexpr std::size_t max_players = 4;      // players one machine brings; slots
 constexpr std::size_t max_name_bytes = 19;  // a player's name
 constexpr std::size_t max_text_bytes = 200; // reasons, notices, versions, card names
 constexpr std::size_t max_files = 16;
-constexpr std::size_t max_folder_depth = 3;
+using common::max_folder_depth;
 constexpr std::size_t max_file_name_bytes = 12 * (max_folder_depth + 1) + max_folder_depth;
 constexpr std::size_t max_file_bytes = 1 << 20; // a tune is at most the far heap's size
 constexpr std::size_t max_events = 4096;        // key events in one Input or Frame
@@ -134,12 +135,7 @@ Decoded decode(const uint8_t *data, std::size_t size);
 // but the last tell only the horizon already known, `known_ms`.
 std::vector<Frame> split_frame(const Frame &frame, uint64_t known_ms);
 
-// A plain DOS file name of the game's: 1 to 8 characters, optionally a dot
-// and 1 to 3 more, of letters, digits and _ - ! # $ % & ' ( ) @ ^ { } ~;
-// no path, no "..", nothing absolute.
-bool plain_dos_name(const std::string &name);
-// Plain names joined by backslashes (a file in the game's folders, such as
-// tunes\duel.mod), at most max_folder_depth folders deep.
-bool relative_dos_name(const std::string &name);
+using common::plain_dos_name;
+using common::relative_dos_name;
 
 } // namespace net

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "frontend/release.h"
+#include "host/common/dos_names.h"
 #include "host/common/failure.h"
 #include "host/common/game_start.h"
 #include "host/common/read_file.h"
@@ -123,7 +124,7 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
     const Start &start = session.start();
     const StartFolder folder{common::lay_out_replay(start.game, folders.home, folders.data)};
     if (folder.path.empty()) throw common::Failure("no room for the game's files");
-    if (!write_tunes(folder.path, start.tunes))
+    if (!common::write_files(folder.path, start.tunes))
         throw common::Failure("the host sent a tune that cannot be kept");
     std::fprintf(stderr, "tumblox: the network game starts, input delay %u ms\n", start.delay_ms);
     return run(o, start.game, std::move(script), session);
