@@ -16,6 +16,7 @@
 #include "engine/score.h"
 #include "frontend/config.h"
 #include "frontend/egg.h"
+#include "frontend/hiscore.h"
 #include "frontend/menu.h"
 #include "frontend/roster.h"
 #include "frontend/setup.h"
@@ -53,6 +54,7 @@ void resetgame() {
     resetpieces();
     resettimer();
     resetframeclock();
+    resetscores();
 }
 
 void gameshutdown() {

@@ -10,6 +10,7 @@
 
 #include "engine/playgame.h"
 #include "frontend/config.h"
+#include "frontend/hiscore.h"
 #include "frontend/match.h"
 #include "frontend/release.h"
 #include "frontend/tune.h"
@@ -44,6 +45,15 @@ struct ReplayFolder {
 // The time of day, a window's seed when none is given.
 uint32_t time_of_day() {
     return static_cast<uint32_t>(std::time(nullptr));
+}
+
+// Says once, on the error output, that the game's scores are not being
+// saved; the run goes on and ends as it would (its status is the game's).
+void tell_scores_not_saved(const char *folder) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    std::fprintf(stderr, "tumblox: the scores could not be saved in %s\n", folder);
 }
 
 // The game's sound switches as a start says (--nosound, --nomusic).
@@ -190,6 +200,7 @@ int tumblox(int argc, char **argv) {
     removeorphans(common::replays_folder(folders.home), savetemp_prefix);
     common::remove_orphan_replays();
     setcommandsound(o.nosound, o.nomusic);
+    scoresnotsaved = tell_scores_not_saved;
     if (!o.replay.empty()) return play_replay(o, folders);
     if (o.host_port || o.join || o.watch) return play_networked(o, folders);
     if (!o.match.empty()) {
