@@ -177,11 +177,18 @@ std::pair<std::string, unsigned long> replay_order(const std::string &stem) {
     return {stem, number};
 }
 
-// The name a replay of the second `stamp` is kept under, created empty
-// and exclusively, so that no other game, in this process or another,
-// takes it; none when the folder cannot be written.
+// The name a replay of the second `stamp` is kept under: numbered after
+// the second's replays kept already (even when the oldest of them are
+// gone), created empty and exclusively, so that no other game, in this
+// process or another, takes it; none when the folder cannot be written.
 std::optional<fs::path> claim_replay_name(const fs::path &dir, const std::string &stamp) {
-    for (unsigned long number = 1;; ++number) {
+    unsigned long last = 0;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(dir, ec)) {
+        const auto [second, number] = replay_order(entry.path().stem().string());
+        if (second == stamp && entry.path().extension() == ".tbx") last = std::max(last, number);
+    }
+    for (unsigned long number = last + 1;; ++number) {
         const fs::path name =
             dir / (stamp + (number == 1 ? "" : "-" + std::to_string(number)) + ".tbx");
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
