@@ -108,11 +108,19 @@ void HostSession::on_event(const TransportEvent &e) {
         if (started_ && m.hello && !m.watcher && !m.dropped) input(m, *in);
         if (m.flooding) drop(e.peer, "sent more keys than anyone can type");
     } else if (const auto *digest = std::get_if<Digest>(&*d.message)) {
-        if (started_ && m.hello && !m.dropped) {
-            their_digests_[digest->second].push_back({e.peer, digest->hash});
-            compare(digest->second);
-        }
+        if (started_ && m.hello && !m.dropped) their_digest(e.peer, *digest);
     }
+}
+
+// A machine's hash of a second the stream has reached (no machine runs
+// past it), the first it sends of that second.
+void HostSession::their_digest(PeerId peer, const Digest &digest) {
+    if (uint64_t{digest.second} * 1000 > sent_horizon_) return;
+    auto &theirs = their_digests_[digest.second];
+    if (std::any_of(theirs.begin(), theirs.end(), [&](const auto &t) { return t.first == peer; }))
+        return;
+    theirs.push_back({peer, digest.hash});
+    compare(digest.second);
 }
 
 void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
@@ -176,29 +184,40 @@ void HostSession::cancel(const std::string &reason) {
 void HostSession::type(const uint8_t *bytes, std::size_t count) {
     if (!stream_) return;
     std::vector<uint8_t> own = without_keys(reader_.read(bytes, count), remote_keys_);
-    if (!own.empty()) pending_.push_back({{stamp(), std::move(own)}, nullptr});
+    if (own.empty()) return;
+    const uint64_t ms = stamp();
+    if (own_budget_.take(ms)) {
+        pending_.push_back({{ms, std::move(own)}, nullptr});
+    } else if (!own_over_) {
+        own_over_ = true;
+        std::fprintf(stderr, "tumblox: keys typed faster than %zu a second are left out\n",
+                     machine_events_per_second);
+    }
 }
 
 // A joiner's keys: only those of its slots, never before what the stream
-// already holds, in its own order.
+// already holds, in its own order, no more than a machine may send.
 void HostSession::input(Machine &m, Input in) {
     for (common::KeyEvent &event : in.events) {
+        std::vector<Key> keys;
+        for (const Key &k : m.reader.read(event.bytes.data(), event.bytes.size()))
+            if (listed(m.keys, k.code)) keys.push_back(k);
+        if (keys.empty()) continue;
+        const uint64_t ms = std::max({event.ms, sent_horizon_, m.last_ms});
+        if (++m.pending > max_pending_keys || !m.budget.take(ms)) {
+            m.flooding = true;
+            return;
+        }
         std::vector<uint8_t> kept;
-        for (const Key &k : m.reader.read(event.bytes.data(), event.bytes.size())) {
-            if (!listed(m.keys, k.code)) continue;
+        for (const Key &k : keys) {
             append(kept, k.stroke);
             if (k.stroke.pressed())
                 m.held.insert(k.code);
             else
                 m.held.erase(k.code);
         }
-        if (kept.empty()) continue;
-        if (++m.pending > max_pending_keys) {
-            m.flooding = true;
-            return;
-        }
-        m.last_ms = std::max({event.ms, sent_horizon_, m.last_ms});
-        pending_.push_back({{m.last_ms, std::move(kept)}, &m});
+        m.last_ms = ms;
+        pending_.push_back({{ms, std::move(kept)}, &m});
     }
     m.horizon_ms = std::max(m.horizon_ms, in.horizon_ms);
 }
@@ -223,8 +242,8 @@ void HostSession::report() {
         if (p->from) --p->from->pending;
     }
     pending_.erase(pending_.begin(), due);
+    for (const Frame &f : split_frame(frame, sent_horizon_)) broadcast(f);
     sent_horizon_ = horizon;
-    broadcast(frame);
     stream_->add(frame.events, horizon);
 }
 
@@ -256,6 +275,12 @@ void HostSession::drop(PeerId peer, const std::string &why) {
 void HostSession::on_digest(uint32_t second, uint64_t hash) {
     own_digests_[second] = hash;
     compare(second);
+}
+
+std::size_t HostSession::held_digests() const {
+    std::size_t held = 0;
+    for (const auto &[second, theirs] : their_digests_) held += theirs.size();
+    return held;
 }
 
 void HostSession::compare(uint32_t second) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/net/files.h"
+#include "host/net/key_budget.h"
 #include "host/net/roster.h"
 #include "host/net/session.h"
 
@@ -45,6 +46,9 @@ class HostSession : public Session {
     void type(const uint8_t *bytes, std::size_t count) override;
     void detach(bool finished) override;
 
+    // The joiners' digests waiting for the host's own of their second.
+    std::size_t held_digests() const;
+
   private:
     struct Machine {
         bool hello = false, watcher = false, dropped = false;
@@ -57,7 +61,8 @@ class HostSession : public Session {
         uint64_t last_ms = 0;    // its latest event
         uint8_t number = 0;
         std::size_t pending = 0; // its keys not yet in the stream
-        bool flooding = false;   // more of them than anyone types
+        EventBudget budget{machine_events_per_second};
+        bool flooding = false; // more of them than anyone types
     };
     // Keys of one machine waiting for the stream: far more than a player
     // types in the longest input delay.
@@ -70,6 +75,7 @@ class HostSession : public Session {
     void on_event(const TransportEvent &event) override;
     void report() override;
     void on_digest(uint32_t second, uint64_t hash) override;
+    void their_digest(PeerId peer, const Digest &digest);
     void hello(PeerId peer, Machine &m, const Hello &h);
     void input(Machine &m, Input in);
     void drop(PeerId peer, const std::string &why);
@@ -88,6 +94,8 @@ class HostSession : public Session {
     bool over_ = false; // the host's run ended
     std::optional<uint32_t> chosen_delay_;
     std::vector<Pending> pending_;
+    EventBudget own_budget_{machine_events_per_second};
+    bool own_over_ = false;             // the host typed more than its budget
     std::vector<uint16_t> remote_keys_; // every joined slot's keys
     uint64_t sent_horizon_ = 0;
     std::map<uint32_t, uint64_t> own_digests_;

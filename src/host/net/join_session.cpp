@@ -73,7 +73,12 @@ void JoinSession::stop(const std::string &why) {
 }
 
 void JoinSession::frame(const Frame &f) {
-    if (state_ != State::Started) return;
+    if (state_ != State::Started || !ending().empty()) return;
+    const auto reported = hello_.watcher ? std::nullopt : std::optional(sent_horizon_);
+    if (const std::string broken = frame_check_.check(f, reported); !broken.empty()) {
+        stop("the host sent " + broken);
+        return;
+    }
     if (stream_)
         stream_->add(f.events, f.horizon_ms);
     else

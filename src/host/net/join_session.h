@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/net/key_budget.h"
 #include "host/net/session.h"
 
 namespace net {
@@ -48,7 +49,8 @@ class JoinSession : public Session {
     Start start_message_;
     Lobby lobby_;
     std::vector<Frame> early_; // frames that came before the run started
-    bool complete_ = false;    // the host's End came: the stream is whole
+    FrameCheck frame_check_;
+    bool complete_ = false; // the host's End came: the stream is whole
     std::vector<common::KeyEvent> outbox_;
     uint64_t sent_horizon_ = 0;
 };

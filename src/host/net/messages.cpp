@@ -346,6 +346,15 @@ Decoded decode(const uint8_t *data, std::size_t size) {
     return d;
 }
 
+std::vector<Frame> split_frame(const Frame &frame, uint64_t known_ms) {
+    std::vector<Frame> frames;
+    auto at = frame.events.begin();
+    for (; frame.events.end() - at > static_cast<std::ptrdiff_t>(max_events); at += max_events)
+        frames.push_back({known_ms, {at, at + max_events}});
+    frames.push_back({frame.horizon_ms, {at, frame.events.end()}});
+    return frames;
+}
+
 bool relative_dos_name(const std::string &name) {
     std::size_t parts = 0;
     std::size_t at = 0;

@@ -129,6 +129,10 @@ struct Decoded {
 };
 Decoded decode(const uint8_t *data, std::size_t size);
 
+// `frame` as frames a reader takes, of at most max_events events each: all
+// but the last tell only the horizon already known, `known_ms`.
+std::vector<Frame> split_frame(const Frame &frame, uint64_t known_ms);
+
 // A plain DOS file name of the game's: 1 to 8 characters, optionally a dot
 // and 1 to 3 more, of letters, digits and _ - ! # $ % & ' ( ) @ ^ { } ~;
 // no path, no "..", nothing absolute.

@@ -257,4 +257,21 @@ TEST(NetMessages, PlainDosNames) {
         EXPECT_FALSE(relative_dos_name(name)) << name;
 }
 
+TEST(NetMessages, AFrameSplitsIntoFramesReadersTake) {
+    for (const std::size_t count :
+         {std::size_t{0}, max_events, max_events + 1, 2 * max_events + 1}) {
+        const Frame whole{900, events(count, 1)};
+        const std::vector<Frame> frames = split_frame(whole, 700);
+        ASSERT_EQ(frames.size(), count == 0 ? 1 : (count + max_events - 1) / max_events) << count;
+        std::vector<KeyEvent> joined;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_LE(frames[i].events.size(), max_events) << count;
+            // Only the last tells that every event below the new horizon is known.
+            EXPECT_EQ(frames[i].horizon_ms, i + 1 < frames.size() ? 700u : 900u) << count;
+            joined.insert(joined.end(), frames[i].events.begin(), frames[i].events.end());
+        }
+        EXPECT_TRUE(joined == whole.events) << count;
+    }
+}
+
 } // namespace
