@@ -17,6 +17,7 @@
 #include "engine/score.h"
 #include "frontend/config.h"
 #include "frontend/egg.h"
+#include "frontend/hiscore.h"
 #include "frontend/menu.h"
 #include "frontend/roster.h"
 #include "frontend/setup.h"
@@ -54,6 +55,7 @@ void resetgame() {
     resetpieces();
     resettimer();
     resetframeclock();
+    resetscores();
 }
 
 void gameshutdown() {

@@ -10,7 +10,7 @@ extern char musictype;
 
 void gamemain(); // the program: set-up, menu, shutdown
 // The records, settings, menu and egg, keyboard, game segment, pieces,
-// timer and frame clock back to their program-start state, as before a
+// timer, frame clock and unsaved scores back to their program-start state, as before a
 // first gamemain (tests that run the whole program more than once in one
 // process).
 void resetgame();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio/mod.h"
 #include "audio/s3m.h"
@@ -23,6 +24,8 @@
 #include "sfx/sfx.h"
 
 HISCORE *scores;
+std::string unsavedscores;
+void (*scoresnotsaved)(const char *folder);
 
 namespace {
 
@@ -33,6 +36,14 @@ const char *const webaddress = "https://tumblox.example/scores";
 uint8_t &position(PLAYER *p) {
     return p->dummtdata[5];
 }
+
+// An entry entered into the table and not saved yet.
+struct ENTERED {
+    std::string name;
+    int32_t score;
+    int16_t rows;
+};
+std::vector<ENTERED> unsaved; // in the order entered
 
 HISCORE *glork() {
     return newscore("Glork", 0, 0);
@@ -45,21 +56,54 @@ int listposition(const HISCORE *hs) {
     return pos;
 }
 
+void freelist(HISCORE *hs) {
+    while (hs) {
+        HISCORE *next = hs->next;
+        freescore(hs);
+        hs = next;
+    }
+}
+
 // Gives back the entries after the hundredth, which no file written keeps.
 void keephundred(HISCORE *list) {
     for (int pos = 1; list && pos < 100; pos++) list = list->next;
     if (!list) return;
     HISCORE *rest = list->next;
     list->next = nullptr;
-    while (rest) {
-        HISCORE *next = rest->next;
-        freescore(rest);
-        rest = next;
-    }
+    freelist(rest);
 }
 
 void put(std::string &out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; i++) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The check values' salts of a table's first hundred entries: one of the
+// game's random numbers each.
+std::vector<uint16_t> drawsalts(const HISCORE *hs) {
+    std::vector<uint16_t> salts;
+    for (; hs && salts.size() < 100; hs = hs->next)
+        salts.push_back(static_cast<uint16_t>(randint(65534)));
+    return salts;
+}
+
+// The file of a table's first hundred entries, salted in turn by `salts`
+// (used again from the first when the table is longer).
+std::string encodescores(const HISCORE *hs, const std::vector<uint16_t> &salts) {
+    std::string out;
+    for (std::size_t i = 0; hs && i < 100 && !salts.empty(); hs = hs->next, i++) {
+        std::size_t length = std::strlen(hs->name);
+        if (length > 254) length = 254; // the length byte holds at most 255
+        const uint16_t rnum = salts[i % salts.size()];
+        std::string name(hs->name, length);
+        put(out, static_cast<uint32_t>(length + 1), 1);
+        out += name;
+        out += '\0';
+        put(out, static_cast<uint32_t>(hs->score), 4);
+        put(out, static_cast<uint16_t>(hs->rows), 2);
+        put(out, rnum, 2);
+        put(out, hihash(name.c_str(), hs->score, hs->rows, rnum), 4);
+    }
+    return out;
 }
 
 bool get(FILE *f, uint32_t &value, int bytes) {
@@ -108,7 +152,9 @@ void celebrate() {
     }
 }
 
-void firstplace(PLAYER *p) {
+// The first-place box and the web score; false when the web score could
+// not be saved.
+bool firstplace(PLAYER *p) {
     int wl = (maxx - 500) / 2, wt = (maxy - 200) / 2;
     int32_t score = getscore(p);
     int32_t rows = p->rows;
@@ -134,13 +180,14 @@ void firstplace(PLAYER *p) {
                   "Validation code: %4.4X%8.8lX\n",
                   webaddress, static_cast<long>(score), static_cast<long>(rows), localkey,
                   static_cast<unsigned long>(code));
-    doswrite("webscore.txt", text, std::strlen(text));
+    const bool saved = doswrite("webscore.txt", text, std::strlen(text));
 
     celebrate();
     MilliDelay(2000);
     flushkey();
     print(1, 229, wl + 60, wt + 175, "Press a key to continue.");
     getscancode();
+    return saved;
 }
 
 // Adds each player's round to its totals and ends its afflictions; the
@@ -170,6 +217,7 @@ bool enterscores(HISCORE *entered[4]) {
         if (!hs) continue;
         if (insertscore(&scores, hs) > 100) continue;
         entered[slot] = hs;
+        unsaved.push_back({p->name, hs->score, hs->rows});
         changed = true;
     }
     return changed;
@@ -177,16 +225,24 @@ bool enterscores(HISCORE *entered[4]) {
 
 // Every player gets the place held after all of the round's entries,
 // so of two who rank only one can be first; the number who ranked.
-int rankentries(HISCORE *const entered[4]) {
+// `websaved` turns false when a first place's web score was not saved.
+int rankentries(HISCORE *const entered[4], bool &websaved) {
     int ranked = 0;
     for (int slot = 0; slot < 4; slot++) {
         int pos = entered[slot] ? listposition(entered[slot]) : 0;
         if (pos < 1 || pos > 100) continue;
         position(person[slot]) = static_cast<uint8_t>(pos);
         ranked++;
-        if (pos == 1 && !slowcomputer) firstplace(person[slot]);
+        if (pos == 1 && !slowcomputer && !firstplace(person[slot])) websaved = false;
     }
     return ranked;
+}
+
+// Keeps where the round's scores could not be saved, for the high-score
+// screen, and tells the host.
+void notesave(bool saved) {
+    unsavedscores = saved ? "" : doswritefolder();
+    if (!saved && scoresnotsaved) scoresnotsaved(unsavedscores.c_str());
 }
 
 // The round's winner, its win counted; null when nobody won.
@@ -334,22 +390,30 @@ HISCORE *readscores() {
     return list ? list : glork();
 }
 
-void writescores(HISCORE *hs) {
-    std::string out;
-    for (int i = 0; hs && i < 100; hs = hs->next, i++) {
-        std::size_t length = std::strlen(hs->name);
-        if (length > 254) length = 254; // the length byte holds at most 255
-        auto rnum = static_cast<uint16_t>(randint(65534));
-        std::string name(hs->name, length);
-        put(out, static_cast<uint32_t>(length + 1), 1);
-        out += name;
-        out += '\0';
-        put(out, static_cast<uint32_t>(hs->score), 4);
-        put(out, static_cast<uint16_t>(hs->rows), 2);
-        put(out, rnum, 2);
-        put(out, hihash(name.c_str(), hs->score, hs->rows, rnum), 4);
-    }
-    doswrite(hiscorefile, out.data(), out.size());
+bool writescores(HISCORE *hs) {
+    const std::string out = encodescores(hs, drawsalts(hs));
+    return doswrite(hiscorefile, out.data(), out.size());
+}
+
+// The salts are those a write of the game's own table draws, so a game
+// that alone saves into its file writes what that write would.
+bool savescores() {
+    const std::vector<uint16_t> salts = drawsalts(scores);
+    DosLock lock(hiscorefile);
+    if (!lock.held()) return false;
+    HISCORE *now = readscores();
+    for (const ENTERED &e : unsaved)
+        if (HISCORE *hs = newscore(e.name.c_str(), e.score, e.rows)) insertscore(&now, hs);
+    const std::string out = encodescores(now, salts);
+    freelist(now);
+    if (!doswrite(hiscorefile, out.data(), out.size())) return false;
+    unsaved.clear();
+    return true;
+}
+
+void resetscores() {
+    unsaved.clear();
+    unsavedscores.clear();
 }
 
 void endround() {
@@ -358,8 +422,9 @@ void endround() {
     int filled = addroundtotals();
     HISCORE *entered[4] = {};
     bool changed = enterscores(entered);
-    int ranked = rankentries(entered);
-    if (changed) writescores(scores);
+    bool websaved = true;
+    int ranked = rankentries(entered, websaved);
+    if (changed) notesave(savescores() && websaved);
     PLAYER *victor = crownvictor();
 
     int lines = 8 + filled + ranked + (changed ? 1 : 0);

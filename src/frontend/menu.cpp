@@ -57,6 +57,16 @@ void readlocalkey(bool drawn) {
     pcxmake(screenleft(), screentop(), screenleft() + 799, screentop() + 599, "title.pcx");
 }
 
+// The line over the high scores when they could not be saved: as much of
+// the folder's end as the menu's box holds.
+std::string unsavednotice() {
+    const std::string text = "The scores could not be saved in ";
+    const std::size_t room = 60 - text.size();
+    const std::string &folder = unsavedscores;
+    return text +
+           (folder.size() <= room ? folder : "..." + folder.substr(folder.size() - room + 3));
+}
+
 void clearmenubox() {
     drwfillbox(1, 0, screenleft(), screentop() + 150, screenleft() + 520, maxy);
 }
@@ -246,6 +256,7 @@ void mainmenu() {
 
 void showscores() {
     const int x = screenleft() + 20, y = screentop();
+    if (!unsavedscores.empty()) print(1, 35, x, y + 190, "%s", unsavednotice().c_str());
     print(1, 210, x, y + 220, "-HIGH SCORES- Use arrows to scroll. ESC exits.");
     drwstring(1, 35, 0, "PLACE   NAME                  SCORE   ROWS", x, y + 250);
     drwline(1, 35, x, y + 265, screenleft() + 420, y + 265);

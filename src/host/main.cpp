@@ -10,6 +10,7 @@
 
 #include "engine/playgame.h"
 #include "frontend/config.h"
+#include "frontend/hiscore.h"
 #include "frontend/match.h"
 #include "frontend/release.h"
 #include "frontend/tune.h"
@@ -55,6 +56,15 @@ common::GameStart kept_start(const common::Options &o, uint32_t unseeded, pc::Ke
     const auto config = start.files.find("tumblox.cfg");
     if (config != start.files.end()) start.tunes = net::own_tunes(config->second, folders.data);
     return start;
+}
+
+// Says once, on the error output, that the game's scores are not being
+// saved; the run goes on and ends as it would (its status is the game's).
+void tell_scores_not_saved(const char *folder) {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    std::fprintf(stderr, "tumblox: the scores could not be saved in %s\n", folder);
 }
 
 // The game's sound switches as a start says (--nosound, --nomusic).
@@ -201,6 +211,7 @@ int tumblox(int argc, char **argv) {
     removeorphans(common::replays_folder(folders.home), savetemp_prefix);
     common::remove_orphan_replays();
     setcommandsound(o.nosound, o.nomusic);
+    scoresnotsaved = tell_scores_not_saved;
     if (!o.replay.empty()) return play_replay(o, folders);
     if (o.host_port || o.join || o.watch) return play_networked(o, folders);
     if (!o.match.empty()) {

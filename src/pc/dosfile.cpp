@@ -1,12 +1,14 @@
 #include "pc/dosfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -168,6 +170,16 @@ std::string doswritepath(const char *name) {
     return resolve(layers.front(), path);
 }
 
+std::string doswritefolder() {
+    std::error_code ec;
+    const std::filesystem::path top = layers.front().empty()
+                                          ? std::filesystem::current_path(ec)
+                                          : std::filesystem::absolute(layers.front(), ec);
+    std::string folder = top.lexically_normal().string();
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 bool replacefile(const std::string &name, const void *data, std::size_t size) {
     FileReplacement file(name);
     return file.write(data, size) && file.commit();
@@ -221,6 +233,27 @@ bool FileReplacement::commit() {
         close(dir);
     }
     return true;
+}
+
+DosLock::DosLock(const char *name) {
+    if (servedfile(name)) {
+        held_ = true;
+        return;
+    }
+    const std::string path = doswritepath(name);
+    const std::size_t slash = path.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const std::string lockpath = path.substr(0, base) + "." + path.substr(base) + ".lock";
+    fd_ = open(lockpath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    int taken;
+    while ((taken = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    held_ = taken == 0;
+}
+
+DosLock::~DosLock() {
+    if (fd_ >= 0) close(fd_); // gives the lock back
 }
 
 std::FILE *dosopen(const char *name, const char *mode) {

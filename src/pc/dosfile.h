@@ -41,6 +41,9 @@ std::string dospathin(const std::string &folder, const char *name);
 // layer, which is created when missing.
 std::string doswritepath(const char *name);
 
+// The folder doswritepath writes relative names into, as an absolute path.
+std::string doswritefolder();
+
 // Writes `size` bytes to `name` through a temporary file of its own in the
 // same folder, flushed to disk and renamed over it, so the old file stays
 // whole until the new one is complete and two writers never mix. A
@@ -70,6 +73,26 @@ class FileReplacement {
     int fd_ = -1;
     std::size_t size_ = 0; // the end of what was written
     bool ok_ = false;
+};
+
+// The lock of the DOS file `name` that every program sharing the file
+// takes around reading and replacing it, as DOS's file sharing gives one:
+// held by one program at a time, the next waiting for it. It lives on a
+// file of its own beside the one written, hidden (".NAME.lock"), since the
+// file itself is replaced by a new one at each write. A name served from
+// memory needs none and is always held.
+class DosLock {
+  public:
+    explicit DosLock(const char *name);
+    ~DosLock();
+    DosLock(const DosLock &) = delete;
+    DosLock &operator=(const DosLock &) = delete;
+
+    bool held() const { return held_; } // false: its folder cannot be written
+
+  private:
+    int fd_ = -1;
+    bool held_ = false;
 };
 
 // Opens the DOS file `name` for reading ("r" or "rb"): the file at its

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "engine/random.h"
 #include "engine/records.h"
 #include "engine/score.h"
 #include "frontend/config.h"
@@ -14,6 +19,7 @@
 #include "io/kbd.h"
 #include "io/screenfont.h"
 #include "kit/kit.h"
+#include "pc/dosfile.h"
 #include "pc/machine.h"
 #include "scratchdir.h"
 
@@ -40,8 +46,11 @@ class HiScores : public ScratchDir {
         pc::reset();
         resetrecords();
         resetconfig();
+        resetscores();
     }
     void TearDown() override {
+        pc::set_dosfolders({""});
+        scoresnotsaved = nullptr;
         freelist(list);
         freelist(scores);
         for (PLAYER *&p : person) {
@@ -191,6 +200,7 @@ class RoundEnd : public HiScores {
         });
     }
     PLAYER *add(int slot, char type, int32_t score, const char *name) {
+        delete person[slot];
         auto *p = new PLAYER{};
         std::strcpy(p->name, name);
         p->controltype = type;
@@ -339,6 +349,173 @@ TEST_F(RoundEnd, StressModeTwoEndsTheGame) {
     endround();
     EXPECT_EQ(currentround, 5);
     EXPECT_EQ(stressmode, 1);
+}
+
+using Table = std::vector<std::pair<std::string, int32_t>>;
+
+// The high-score file as another game saves it.
+void savedelsewhere(const Table &table) {
+    HISCORE *list = nullptr;
+    for (const auto &[name, score] : table) insertscore(&list, newscore(name.c_str(), score, 0));
+    ASSERT_TRUE(writescores(list));
+    freelist(list);
+}
+
+Table savedtable() {
+    HISCORE *hs = readscores();
+    Table table = entries(hs);
+    freelist(hs);
+    return table;
+}
+
+// Each save inserts the entries entered since the last one into the file
+// as it is now, by the table's rules (a tie after the entries already
+// there); the game's own table is what it entered, so its course does not
+// hang on other games.
+TEST_F(RoundEnd, EntriesOtherGamesSavedMeanwhileStay) {
+    stressmode = 1;
+    slowcomputer = 1;
+    savedelsewhere({{"A", 500}});
+    scores = readscores();
+    savedelsewhere({{"B", 700}, {"E", 600}, {"A", 500}, {"C", 100}});
+    add(0, control_human, 600, "Hu");
+    endround();
+    EXPECT_EQ(savedtable(), (Table{{"B", 700}, {"E", 600}, {"Hu", 600}, {"A", 500}, {"C", 100}}));
+    EXPECT_EQ(entries(scores), (Table{{"Hu", 600}, {"A", 500}}));
+    EXPECT_EQ(unsavedscores, "");
+
+    // The next round's save adds only its own entry to what is there now.
+    Table now = savedtable();
+    now.insert(now.begin(), {"D", 900});
+    savedelsewhere(now);
+    add(0, control_human, 300, "Hu");
+    endround();
+    EXPECT_EQ(
+        savedtable(),
+        (Table{
+            {"D", 900}, {"B", 700}, {"E", 600}, {"Hu", 600}, {"A", 500}, {"Hu", 300}, {"C", 100}}));
+}
+
+// The salts of a file's records, in turn.
+std::vector<int> filesalts(const std::string &file) {
+    std::vector<int> salts;
+    for (std::size_t at = 0; at < file.size();) {
+        at += 1 + static_cast<uint8_t>(file[at]) + 6; // length, name, score, rows
+        salts.push_back(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8);
+        at += 2 + 4; // salt, check
+    }
+    return salts;
+}
+
+// With no other game, a save writes what writing the game's own table
+// writes, each record salted with the next random number: with no file,
+// and with a full one whose last entry the round pushes out.
+TEST_F(RoundEnd, AGameAloneWritesWhatItsTableWrites) {
+    stressmode = 1;
+    slowcomputer = 1;
+    const auto full = std::filesystem::path(TUMBLOX_TEST_DIR) / "found/hiscores-101-records.dat";
+    for (bool withfile : {false, true}) {
+        SCOPED_TRACE(withfile);
+        std::filesystem::remove("hiscores.dat");
+        if (withfile) std::filesystem::copy_file(full, "hiscores.dat");
+        freelist(scores);
+        scores = readscores();
+        add(0, control_human, 150, "Hu");
+        seedrandom(9);
+        endround();
+        const std::string saved = readfile("hiscores.dat");
+        const int nextdraw = randint(65534);
+        seedrandom(9);
+        std::vector<int> draws(withfile ? 100 : 2);
+        for (int &d : draws) d = randint(65534);
+        EXPECT_EQ(filesalts(saved), draws);
+        seedrandom(9);
+        ASSERT_TRUE(writescores(scores));
+        EXPECT_EQ(readfile("hiscores.dat"), saved);
+        EXPECT_EQ(randint(65534), nextdraw);
+    }
+}
+
+// Whether a lock request on `path` is waiting: Linux lists it in
+// /proc/locks, marked "->", with the file's inode.
+bool lockwaitedfor(const std::string &path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
+
+// While another game holds the file's lock, a save waits for it, then
+// reads what that game wrote.
+TEST_F(RoundEnd, ASaveWaitsForTheFilesLock) {
+    stressmode = 1;
+    slowcomputer = 1;
+    scores = newscore("Glork", 0, 0);
+    add(0, control_human, 700, "Hu");
+    std::thread round;
+    {
+        DosLock other("hiscores.dat");
+        ASSERT_TRUE(other.held());
+        round = std::thread(endround);
+        bool waited = false;
+        for (int ms = 0; ms < 10000 && !(waited = lockwaitedfor(".hiscores.dat.lock")); ms++)
+            usleep(1000);
+        EXPECT_TRUE(waited);
+        savedelsewhere({{"Other", 900}, {"Glork", 0}});
+    }
+    round.join();
+    EXPECT_EQ(savedtable(), (Table{{"Other", 900}, {"Hu", 700}, {"Glork", 0}}));
+}
+
+std::string toldfolder;
+int told = 0;
+void tell(const char *folder) {
+    toldfolder = folder;
+    told++;
+}
+
+// A round whose scores cannot be saved says so with the folder, each time
+// (the host says it once); its entries wait for a save that works, which
+// clears the failure. A web score that cannot be saved is a failure too.
+TEST_F(RoundEnd, ScoresThatCannotBeSavedAreToldAndWait) {
+    stressmode = 1;
+    slowcomputer = 1;
+    scoresnotsaved = tell;
+    told = 0;
+    writefile("plain", "a file, not a folder");
+    const std::string home = (std::filesystem::current_path() / "plain/home").string();
+    pc::set_dosfolders({"plain/home"});
+    scores = newscore("Glork", 0, 0);
+    add(0, control_human, 700, "Hu");
+    endround();
+    add(0, control_human, 800, "Hu");
+    endround();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(toldfolder, home);
+    EXPECT_EQ(unsavedscores, home);
+
+    pc::set_dosfolders({"home"});
+    add(0, control_human, 100, "Hu");
+    endround();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(unsavedscores, "");
+    pc::set_dosfolders({""});
+    std::filesystem::rename("home/hiscores.dat", "hiscores.dat");
+    EXPECT_EQ(savedtable(), (Table{{"Hu", 800}, {"Hu", 700}, {"Hu", 100}, {"Glork", 0}}));
+
+    // The table is saved, the first place's web score is not.
+    slowcomputer = 0;
+    std::filesystem::create_directory("webscore.txt");
+    pressqlater();
+    add(0, control_human, 5000, "Hu");
+    endround();
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(unsavedscores, std::filesystem::current_path().string());
+    EXPECT_EQ(savedtable().front(), (std::pair<std::string, int32_t>{"Hu", 5000}));
 }
 
 } // namespace

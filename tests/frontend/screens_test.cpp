@@ -383,4 +383,30 @@ TEST_F(Scores, ScrollByTenWithinTheList) {
     }
 }
 
+// Scores that could not be saved: one line over the heading names the
+// folder, its start cut to fit the menu's box; none while they are saved.
+TEST_F(Scores, ALineSaysWhereTheScoresCouldNotBeSaved) {
+    const std::string said = "The scores could not be saved in ";
+    const std::string deep = "/srv/" + std::string(30, 'd') + "/home/tumblox";
+    const struct Case {
+        std::string folder, line;
+    } cases[] = {
+        {"", ""},
+        {"/home/ann/tumblox", said + "/home/ann/tumblox"},
+        {deep.substr(0, 27), said + deep.substr(0, 27)}, // just fits
+        {deep.substr(0, 28), said + "..." + deep.substr(4, 24)},
+        {deep, said + "..." + deep.substr(deep.size() - 24)},
+    };
+    for (const Case &c : cases) {
+        unsavedscores = c.folder;
+        ASSERT_TRUE(drive({"Esc"}, showscores));
+        // Nothing after the line's end.
+        EXPECT_EQ(screenfont::read(20, 192, 60, 35), c.line + std::string(60 - c.line.size(), '\0'))
+            << c.folder;
+        EXPECT_EQ(screenfont::read(20, 222, 13, 210), "-HIGH SCORES-");
+        fillscreen(0);
+    }
+    unsavedscores.clear();
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // Replays: keys typed at whole milliseconds, their script lines, the
 // header, the kept files and the folder a replay runs in.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -251,6 +253,15 @@ class ReplayFiles : public ::testing::Test {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // What the kept replays hold, in the order of their names.
+    std::vector<std::string> kept() const {
+        std::vector<std::string> names, texts;
+        for (const auto &e : fs::directory_iterator(root / "replays"))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string &n : names) texts.push_back(read(root / "replays" / n));
+        return texts;
+    }
     fs::path root;
 };
 
@@ -266,6 +277,54 @@ TEST_F(ReplayFiles, TheLastTenAreKept) {
     EXPECT_EQ(read(root / "replays" / names.back()), "game 11");
     EXPECT_EQ(read(root / "replays" / names.front()), "game 2");
     EXPECT_EQ(names.front().size(), std::string("YYYYMMDD-HHMMSS.tbx").size());
+}
+
+// Games kept in one second, by one process or several at once, each keep
+// their own replay: the second's name, then -2, -3, ...; the oldest go by
+// that order, -10 after -9, and all of them before the next second's.
+TEST_F(ReplayFiles, GamesOfOneSecondEachKeepTheirOwn) {
+    const std::time_t second = 1765800000;
+    std::vector<pid_t> games;
+    for (int process = 0; process < 3; ++process) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int game = 0; game < 3; ++game)
+                ok = common::keep_replay(root.string(), std::to_string(process * 3 + game),
+                                         second) &&
+                     ok;
+            _exit(ok ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    for (pid_t pid : games) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<std::string> texts = kept();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+
+    fs::remove_all(root / "replays");
+    for (int game = 0; game < 12; ++game)
+        ASSERT_TRUE(common::keep_replay(root.string(), "game " + std::to_string(game), second));
+    ASSERT_TRUE(common::keep_replay(root.string(), "next second", second + 1));
+    std::tm local{};
+    localtime_r(&second, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const fs::path dir = root / "replays";
+    EXPECT_FALSE(fs::exists(dir / (std::string(stamp) + ".tbx")));
+    EXPECT_EQ(read(dir / (std::string(stamp) + "-4.tbx")), "game 3");
+    EXPECT_EQ(read(dir / (std::string(stamp) + "-12.tbx")), "game 11");
+    std::vector<std::string> left = kept();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> newest{"next second"};
+    for (int game = 3; game < 12; ++game) newest.push_back("game " + std::to_string(game));
+    std::sort(newest.begin(), newest.end());
+    EXPECT_EQ(left, newest);
 }
 
 // A replay too long to keep (a long network game's, say) is written no

@@ -1,6 +1,7 @@
 #include "host/common/replay.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,11 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "host/common/dos_names.h"
 #include "host/common/failure.h"
@@ -26,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char title[] = "# Tumblox replay";
+constexpr std::size_t stamp_length = 15; // YYYYMMDD-HHMMSS
 
 // Lines of printable text, each ended by a line feed. A carriage return
 // makes a file hex, so that a line's ending one is the replay's own.
@@ -176,6 +182,42 @@ bool put_title_key(uint16_t key, const std::string &folder, const std::string &h
     return replacefile(to, bytes.data(), bytes.size());
 }
 
+// A kept replay's place among the others: its second, then its number
+// within that second (1 for the second's own name, then -2, -3, ...).
+std::pair<std::string, unsigned long> replay_order(const std::string &stem) {
+    unsigned long number = 1;
+    if (stem.size() > stamp_length + 1 && stem[stamp_length] == '-') {
+        const char *first = stem.data() + stamp_length + 1, *last = stem.data() + stem.size();
+        const auto [end, err] = std::from_chars(first, last, number);
+        if (err == std::errc{} && end == last) return {stem.substr(0, stamp_length), number};
+        number = 1;
+    }
+    return {stem, number};
+}
+
+// The name a replay of the second `stamp` is kept under: numbered after
+// the second's replays kept already (even when the oldest of them are
+// gone), created empty and exclusively, so that no other game, in this
+// process or another, takes it; none when the folder cannot be written.
+std::optional<fs::path> claim_replay_name(const fs::path &dir, const std::string &stamp) {
+    unsigned long last = 0;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(dir, ec)) {
+        const auto [second, number] = replay_order(entry.path().stem().string());
+        if (second == stamp && entry.path().extension() == ".tbx") last = std::max(last, number);
+    }
+    for (unsigned long number = last + 1;; ++number) {
+        const fs::path name =
+            dir / (stamp + (number == 1 ? "" : "-" + std::to_string(number)) + ".tbx");
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return name;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+}
+
 } // namespace
 
 double end_ms_now() {
@@ -245,16 +287,23 @@ bool keep_replay(const std::string &folder, const std::string &text, std::time_t
     const fs::path dir = replays_folder(folder);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    char name[32];
+    char stamp[32];
     std::tm local{};
     localtime_r(&when, &local);
-    std::strftime(name, sizeof name, "%Y%m%d-%H%M%S.tbx", &local);
-    if (!replacefile((dir / name).string(), text.data(), text.size())) return false;
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::optional<fs::path> name = claim_replay_name(dir, stamp);
+    if (!name) return false;
+    if (!replacefile(name->string(), text.data(), text.size())) {
+        fs::remove(*name, ec);
+        return false;
+    }
 
     std::vector<fs::path> kept;
     for (const auto &entry : fs::directory_iterator(dir, ec))
         if (entry.path().extension() == ".tbx") kept.push_back(entry.path());
-    std::sort(kept.begin(), kept.end());
+    std::sort(kept.begin(), kept.end(), [](const fs::path &a, const fs::path &b) {
+        return replay_order(a.stem().string()) < replay_order(b.stem().string());
+    });
     for (std::size_t i = 0; i + replays_kept < kept.size(); ++i) fs::remove(kept[i], ec);
     return true;
 }

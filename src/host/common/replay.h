@@ -78,9 +78,10 @@ constexpr int replays_kept = 10;
 std::string replays_folder(const std::string &home);
 
 // Writes the replay as <folder>/replays/YYYYMMDD-HHMMSS.tbx (local time of
-// `when`) and removes the oldest beyond replays_kept. False when it cannot
-// be written or is longer than max_replay_bytes: the caller says so and
-// goes on.
+// `when`), or YYYYMMDD-HHMMSS-2.tbx, -3, ... when games of that second are
+// kept already, and removes the oldest beyond replays_kept. False when it
+// cannot be written or is longer than max_replay_bytes: the caller says so
+// and goes on.
 bool keep_replay(const std::string &folder, const std::string &text, std::time_t when);
 
 // Lays the start's files over the user's and the game's folders as the
