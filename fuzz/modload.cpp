@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
-    static const SongPlayer<MOD> mod{LoadMod,   FreeMod,  initmod,    ModCommand,
+    static const SongPlayer<MOD> mod{LoadMod,   FreeMod,  ModSize,    initmod, ModCommand,
                                      modplayer, mod_data, mod_volume, mod_on};
     return load_and_play<MOD, mod_errsize>(mod, data, size);
 }

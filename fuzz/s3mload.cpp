@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
-    static const SongPlayer<S3M> s3m{LoadS3M,   FreeS3M,  inits3m,    S3MCommand,
+    static const SongPlayer<S3M> s3m{LoadS3M,   FreeS3M,  S3MSize,    inits3m, S3MCommand,
                                      s3mplayer, s3m_data, s3m_volume, s3m_on};
     return load_and_play<S3M, s3m_errsize>(s3m, data, size);
 }

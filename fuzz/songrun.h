@@ -1,6 +1,7 @@
 // Shared body of the song loader targets: the loader on arbitrary bytes,
 // then a bounded run of its player over what loaded. Every failure and
-// every freed song must give back all the memory taken.
+// every freed song must give back all the memory taken, and a song that
+// loaded takes the memory its size function promised.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 template <typename Song> struct SongPlayer {
     Song *(*load)(const char *name, char *err);
     void (*free)(Song *song);
+    uint32_t (*size)(const char *name);
     void (*init)();
     void (*command)(int command);
     void (*play)();
@@ -37,6 +39,7 @@ int load_and_play(const SongPlayer<Song> &p, const uint8_t *data, std::size_t si
         if (farcoreleft() != before || !err[0]) std::abort();
         return 0;
     }
+    if (p.size(memfile::path.c_str()) != before - farcoreleft()) std::abort();
     std::vector<int16_t> mix(21);
     mix_buffer = mix.data();
     dma_bufferlen = 16;

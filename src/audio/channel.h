@@ -2,6 +2,7 @@
 // player's voices into a half-buffer split at its tick boundaries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct CHANNEL {
@@ -126,4 +127,21 @@ template <class Song, class On, class Reset> void songend(Song *&data, On &on, R
         data = song->chain;
         on = 1;
     }
+}
+
+// A song whose order list has run out ends once its last row has played
+// whole: `songend`, and its voices fall silent. True when it plays on:
+// `restart` has reset it (or its chain) so that the first row is read at
+// once, with no gap, and the row function still sees the last row's length
+// in `rowbytes`.
+template <class Song, class On, class Reset, std::size_t N>
+bool finishsong(Song *&data, On &on, Reset &reset, CHANNEL (&voices)[N], uint32_t &rowbytes,
+                void (*restart)()) {
+    songend(data, on, reset);
+    for (CHANNEL &c : voices) c = CHANNEL{};
+    if (!on) return false;
+    const uint32_t last = rowbytes;
+    restart();
+    rowbytes = last;
+    return true;
 }

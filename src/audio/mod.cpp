@@ -103,13 +103,11 @@ void songreset() {
     mod_reset = 0;
 }
 
-// Moves to order position `pos`, or ends the song past the order list.
+// Moves to order position `pos`; past the order list the song ends once
+// the row playing has played whole.
 void gotoposition(int pos) {
     mod_tablepos = static_cast<uint16_t>(pos);
-    if (pos >= mod_data->num_positions)
-        songend(mod_data, mod_on, mod_reset);
-    else
-        setpattern();
+    if (pos < mod_data->num_positions) setpattern();
 }
 
 void startnote(CHANNEL &c, int32_t period) {
@@ -371,6 +369,9 @@ void dotick() {
 void tickboundary() {
     mod_rowbytes += ticklength;
     if (mod_currenttick >= (mod_patterndelay + 1) * mod_ticksperdivision) {
+        if (mod_tablepos >= mod_data->num_positions &&
+            !finishsong(mod_data, mod_on, mod_reset, channel, mod_rowbytes, songreset))
+            return;
         if (mod_rowfunc) mod_rowfunc();
         mod_rowbytes = 0;
         mod_patterndelay = 0;

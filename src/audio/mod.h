@@ -56,7 +56,12 @@ constexpr int mod_errsize = 80;
 extern void (*mod_rowfunc)();
 
 MOD *LoadMod(const char *name, char *err);
+// True for the four bytes at 1080 that mark a 31-sample module.
+bool modtag(const char *tag);
 void FreeMod(MOD *m);
+// Bytes of the far heap the MOD file `name` takes once loaded; 0 when its
+// header does not read.
+uint32_t ModSize(const char *name);
 // 0 start, 1 stop, 2 pause, 3 continue, 4 rewind.
 void ModCommand(int command);
 CHANNEL *ModChannels();

@@ -44,13 +44,14 @@ void sampleheader(MOD *m, int i, const uint8_t *h) {
     m->repeat[i] = static_cast<uint16_t>(length);
 }
 
-bool readmod(std::FILE *f, MOD *m, char *err) {
+// The signature, title, sample headers and order list.
+bool readheader(std::FILE *f, MOD *m, char *err) {
     if (std::fseek(f, signature_at, SEEK_SET) != 0) return fail(err, "Seek Error");
     char sig[5] = {};
     if (!read(f, sig, 4)) return fail(err, "Error Reading signature");
     if (sig[0] == 0)
         m->num_samples = 15;
-    else if (!std::strcmp(sig, "M.K.") || !std::strcmp(sig, "M!K!") || !std::strcmp(sig, "FLT4"))
+    else if (modtag(sig))
         m->num_samples = 31;
     else
         return fail(err, "Unrecognized MOD signature: '%s'", sig);
@@ -77,7 +78,11 @@ bool readmod(std::FILE *f, MOD *m, char *err) {
         if (p >= 128) return fail(err, "Pattern number %d in the order list is out of range", p);
         if (p > m->maxpattern) m->maxpattern = p;
     }
+    return true;
+}
 
+bool readmod(std::FILE *f, MOD *m, char *err) {
+    if (!readheader(f, m, err)) return false;
     for (int p = 0; p <= m->maxpattern; p++) {
         m->pattern_data[p] = static_cast<uint8_t *>(farmalloc(1024));
         if (!m->pattern_data[p]) return fail(err, "Out of memory");
@@ -95,6 +100,12 @@ bool readmod(std::FILE *f, MOD *m, char *err) {
 
 } // namespace
 
+bool modtag(const char *tag) {
+    for (const char *known : {"M.K.", "M!K!", "FLT4"})
+        if (!std::memcmp(tag, known, 4)) return true;
+    return false;
+}
+
 MOD *LoadMod(const char *name, char *err) {
     auto *m = static_cast<MOD *>(farmalloc(sizeof(MOD)));
     if (!m) return fail(err, "Out of memory"), nullptr;
@@ -111,6 +122,21 @@ MOD *LoadMod(const char *name, char *err) {
         return nullptr;
     }
     return m;
+}
+
+uint32_t ModSize(const char *name) {
+    std::FILE *f = std::fopen(dospath(name).c_str(), "rb");
+    if (!f) return 0;
+    static MOD m;
+    m = MOD{};
+    char err[mod_errsize];
+    const bool read = readheader(f, &m, err);
+    std::fclose(f);
+    if (!read) return 0;
+    uint32_t bytes = sizeof(MOD) + (m.maxpattern + 1u) * 1024;
+    for (int i = 0; i < m.num_samples; i++)
+        if (m.slength[i]) bytes += m.slength[i] + 1u;
+    return bytes;
 }
 
 void FreeMod(MOD *m) {

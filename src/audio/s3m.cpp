@@ -115,16 +115,13 @@ int32_t scalcvibrato(int32_t base, int32_t speed, int32_t depth) {
     return vibratoperiod(s3m_vibratocount, base, speed, depth);
 }
 
-// Moves to `row` of order position `pos`, passing over skip markers, or
-// ends the song past the order list.
+// Moves to `row` of order position `pos`, passing over skip markers; past
+// the order list the song ends once the row playing has played whole.
 void gotoposition(int pos, int row) {
     const S3M *m = s3m_data;
     while (pos < m->orders && m->order[pos] == s3m_skip) pos++;
     s3m_order = static_cast<uint16_t>(pos);
-    if (pos >= m->orders) {
-        songend(s3m_data, s3m_on, s3m_reset);
-        return;
-    }
+    if (pos >= m->orders) return;
     uint8_t *start = m->pattern_data[m->order[pos]];
     if (!start) start = blank.cells;
     s3m_pstop = start + s3m_rows * s3m_divbytes;
@@ -435,6 +432,9 @@ void sdotick() {
 void tickboundary() {
     s3m_rowbytes += ticklength;
     if (s3m_currenttick >= (s3m_patterndelay + 1) * s3m_ticksperdivision) {
+        if (s3m_order >= s3m_data->orders &&
+            !finishsong(s3m_data, s3m_on, s3m_reset, channel, s3m_rowbytes, songreset))
+            return;
         if (s3m_rowfunc) s3m_rowfunc();
         s3m_rowbytes = 0;
         s3m_patterndelay = 0;

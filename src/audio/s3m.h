@@ -79,6 +79,9 @@ extern void (*s3m_rowfunc)();
 
 S3M *LoadS3M(const char *name, char *err);
 void FreeS3M(S3M *m);
+// Bytes of the far heap the S3M file `name` takes once loaded; 0 when its
+// header does not read.
+uint32_t S3MSize(const char *name);
 // 0 start, 1 stop, 2 pause, 3 continue, 4 rewind.
 void S3MCommand(int command);
 CHANNEL *S3MChannels();

@@ -146,8 +146,18 @@ bool readsample(const File &f, long from, int8_t *to, uint32_t frames, int bytes
     return true;
 }
 
-// The data of instrument i, cut to what lies before the next thing in the
-// file, as 8-bit mono with its loop inside it.
+// Sample points of instrument i that the file holds: its length cut to
+// what lies before the next thing in the file.
+uint32_t sampleframes(const File &f, const S3M *m, const Layout &l, int i) {
+    const long from = l.sampledata[i];
+    if (from == 0 || from >= f.size) return 0;
+    const int bytes = m->sflag[i] & wide ? 2 : 1;
+    const uint32_t room = static_cast<uint32_t>((nextstart(f, l, from) - from) / bytes);
+    return std::min(m->slength[i], room);
+}
+
+// The data of instrument i, cut to what the file holds, as 8-bit mono with
+// its loop inside it.
 bool loadsample(const File &f, S3M *m, const Layout &l, int i, char *err) {
     const long from = l.sampledata[i];
     if (from == 0 || from >= f.size) {
@@ -156,8 +166,7 @@ bool loadsample(const File &f, S3M *m, const Layout &l, int i, char *err) {
         return true;
     }
     const int bytes = m->sflag[i] & wide ? 2 : 1;
-    const uint32_t room = static_cast<uint32_t>((nextstart(f, l, from) - from) / bytes);
-    const uint32_t frames = std::min(m->slength[i], room);
+    const uint32_t frames = sampleframes(f, m, l, i);
     if (frames > maxsample)
         return fail(err, "Sample %d is too long (%lu bytes)", i + 1,
                     static_cast<unsigned long>(frames));
@@ -210,16 +219,24 @@ int unpack(const uint8_t *data, std::size_t bytes, const Layout &l, uint8_t *cel
     return events;
 }
 
+uint8_t packed[0xFFFF]; // one pattern's packed bytes
+
+// Reads the packed rows of stored pattern p into `packed`; false when they
+// cannot be read. They follow their length, which does not bound them: rows
+// that end before the 64th read on into the bytes after them, as far as
+// the file goes.
+bool readpacked(const File &f, const Layout &l, int p, std::size_t &bytes) {
+    const long from = l.pattern[p] + 2;
+    if (from > f.size) return false;
+    bytes = static_cast<std::size_t>(std::min<long>(sizeof packed, f.size - from));
+    return f.at(from, packed, bytes);
+}
+
 bool loadpattern(const File &f, S3M *m, const Layout &l, int p, char *err) {
     if (l.pattern[p] == 0) return true;
-    // The packed rows follow their length, which does not bound them: rows
-    // that end before the 64th read on into the bytes after them, as far as
-    // the file goes.
-    const long from = l.pattern[p] + 2;
-    if (from > f.size) return fail(err, "Error Reading Pattern %d", p);
-    static uint8_t data[0xFFFF]; // one pattern's packed bytes
-    const auto bytes = static_cast<std::size_t>(std::min<long>(sizeof data, f.size - from));
-    if (!f.at(from, data, bytes)) return fail(err, "Error Reading Pattern %d", p);
+    std::size_t bytes;
+    if (!readpacked(f, l, p, bytes)) return fail(err, "Error Reading Pattern %d", p);
+    const uint8_t *data = packed;
     const int rowbytes = s3m_cellbytes * m->channelnum;
     if (unpack(data, bytes, l, nullptr, rowbytes) == 0) return true; // played as empty rows
     auto *cells = static_cast<uint8_t *>(farmalloc(static_cast<uint32_t>(s3m_rows * rowbytes)));
@@ -231,13 +248,19 @@ bool loadpattern(const File &f, S3M *m, const Layout &l, int p, char *err) {
     return true;
 }
 
-bool reads3m(const File &f, S3M *m, char *err) {
+// The header and the instrument headers.
+bool readheaders(const File &f, S3M *m, Layout &l, char *err) {
     uint8_t type;
     if (!f.at(typeat, &type, 1) || type != s3mtype) return fail(err, "Not a S3M file");
-    Layout l;
     if (!readheader(f, m, l, err)) return false;
     for (int i = 0; i < l.instruments; i++)
         if (!readinstrument(f, m, l, i, err)) return false;
+    return true;
+}
+
+bool reads3m(const File &f, S3M *m, char *err) {
+    Layout l;
+    if (!readheaders(f, m, l, err)) return false;
     for (int i = 0; i < l.instruments; i++)
         if (!loadsample(f, m, l, i, err)) return false;
     for (int p = 0; p < l.patterns; p++)
@@ -264,6 +287,32 @@ S3M *LoadS3M(const char *name, char *err) {
         return nullptr;
     }
     return m;
+}
+
+uint32_t S3MSize(const char *name) {
+    std::FILE *f = std::fopen(dospath(name).c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const File file{f, std::ftell(f)};
+    static S3M m;
+    static Layout l;
+    m = S3M{};
+    l = Layout{};
+    char err[s3m_errsize];
+    uint32_t bytes = 0;
+    if (readheaders(file, &m, l, err)) {
+        bytes = sizeof(S3M);
+        for (int i = 0; i < l.instruments; i++)
+            if (const uint32_t frames = sampleframes(file, &m, l, i)) bytes += frames + 1;
+        const int rowbytes = s3m_cellbytes * m.channelnum;
+        std::size_t packedbytes;
+        for (int p = 0; p < l.patterns; p++)
+            if (l.pattern[p] && readpacked(file, l, p, packedbytes) &&
+                unpack(packed, packedbytes, l, nullptr, rowbytes))
+                bytes += static_cast<uint32_t>(s3m_rows * rowbytes);
+    }
+    std::fclose(f);
+    return bytes;
 }
 
 void FreeS3M(S3M *m) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "audio/mod.h"
+#include "audio/modkind.h"
 #include "audio/s3m.h"
 #include "audio/sb.h"
 #include "audio/timer.h"
@@ -107,13 +108,26 @@ bool startsong(const MUSIC *t, Song *(*load)(const char *, char *), Song *&song,
     return true;
 }
 
+// The kind of a tune by the signature in its file; the configuration's
+// line names it only for a file with neither (an old 15-sample MOD).
+char tunetype(const MUSIC *t) {
+    switch (modulekind(t->name)) {
+    case modkind_mod:
+        return 'O';
+    case modkind_s3m:
+        return 'S';
+    default:
+        return t->type;
+    }
+}
+
 // Starts the next tune of the playlist that loads, trying at most five.
 void loadtune() {
     int tries = 5;
     while (soundtype == sound_blaster && numtunes > 0 && tries) {
         currenttune = static_cast<int16_t>((currenttune + 1) % numtunes);
         const MUSIC *t = &tune[currenttune];
-        musictype = t->type;
+        musictype = tunetype(t);
         if (musictype == 'O' && startsong(t, LoadMod, mod_data, mod_volume, ModCommand, "MOD"))
             return;
         if (musictype == 'S' && startsong(t, LoadS3M, s3m_data, s3m_volume, S3MCommand, "S3M"))

@@ -20,7 +20,6 @@ void watchrow(SONGWATCH &w, int order, int row, bool looping, uint32_t before) {
 void watchend(SONGWATCH &w, uint32_t last) {
     if (w.ended) return;
     w.samples += last;
-    w.tail = last;
     w.ended = true;
 }
 

@@ -11,7 +11,6 @@ struct S3M;
 
 struct SONGWATCH {
     uint64_t samples = 0; // output samples from the first row to the end
-    uint32_t tail = 0;    // of them, those the last row still plays after the end is seen
     bool started = false;
     bool ended = false;
     std::bitset<256 * 64> played; // order position x 64 + row
@@ -21,7 +20,7 @@ struct SONGWATCH {
 // it lasted, `looping` tells that a pattern loop repeats it.
 void watchrow(SONGWATCH &w, int order, int row, bool looping, uint32_t before);
 
-// The song ended after its last row, which lasts `last` samples.
+// The song ended once its last row, of `last` samples, had played.
 void watchend(SONGWATCH &w, uint32_t last);
 
 // Watches the MOD song `song` into `modwatch` from its start: its row

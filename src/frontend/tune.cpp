@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/mod.h"
+#include "audio/modkind.h"
 #include "audio/s3m.h"
 #include "audio/sb.h"
 #include "audio/timer.h"
@@ -28,6 +29,7 @@ struct TUNEKIND {
     // Loads the file, prints its title, and starts it once through under
     // its song watch; false with the loader's message in `err`.
     bool (*start)(const char *name, char *err);
+    uint32_t (*size)(const char *name); // far-heap bytes it takes loaded
     const SONGWATCH &watch;
     bool (*playing)();
     void (*place)(int &order, int &orders, int &row);
@@ -58,7 +60,6 @@ bool startsong(const PLAYERHOOKS<Song> &p, Song *&song, const char *name, char *
     song = p.load(name, err);
     if (!song) return false;
     cprintf("%s\r\n", song->title);
-    song->repeatmusic = 1; // the restart lets the last row sound out
     p.watch(song);
     p.volume = tunevolume;
     p.data = song;
@@ -86,15 +87,31 @@ void s3mplace(int &order, int &orders, int &row) {
 }
 
 const TUNEKIND modtune{
-    [](const char *name, char *err) { return startsong(modhooks, modsong, name, err); }, modwatch,
-    [] { return modhooks.on != 0; }, modplace, [] { stopsong(modhooks, modsong); }};
+    [](const char *name, char *err) { return startsong(modhooks, modsong, name, err); },
+    ModSize,
+    modwatch,
+    [] { return modhooks.on != 0; },
+    modplace,
+    [] { stopsong(modhooks, modsong); }};
 const TUNEKIND s3mtune{
-    [](const char *name, char *err) { return startsong(s3mhooks, s3msong, name, err); }, s3mwatch,
-    [] { return s3mhooks.on != 0; }, s3mplace, [] { stopsong(s3mhooks, s3msong); }};
+    [](const char *name, char *err) { return startsong(s3mhooks, s3msong, name, err); },
+    S3MSize,
+    s3mwatch,
+    [] { return s3mhooks.on != 0; },
+    s3mplace,
+    [] { stopsong(s3mhooks, s3msong); }};
 
-// The kind of module by the file name's extension, as the game's
-// configuration names them by kind: ".s3m" in any case, else MOD.
-const TUNEKIND &kindof(const char *name) {
+// The player for a file of kind `sign` (by its signature); one with
+// neither (an old 15-sample MOD) by its name: ".s3m" in any case, else MOD.
+const TUNEKIND &kindof(MODKIND sign, const char *name) {
+    switch (sign) {
+    case modkind_mod:
+        return modtune;
+    case modkind_s3m:
+        return s3mtune;
+    default:
+        break;
+    }
     const std::size_t n = std::strlen(name);
     const char s3m[] = ".s3m";
     const bool iss3m = n >= 4 && std::equal(name + n - 4, name + n, s3m, [](char a, char b) {
@@ -127,12 +144,9 @@ void showplace(const TUNEKIND &kind, uint32_t seconds) {
 // Plays until the song has sounded to its end, or Esc; true for Esc.
 bool play(const TUNEKIND &kind) {
     const uint32_t start = vclock;
-    uint32_t endclock = 0; // vclock once the last row has sounded
     uint32_t shown = UINT32_MAX;
-    while (!(endclock && vclock >= endclock) && kind.playing()) {
+    while (!kind.watch.ended && kind.playing()) {
         if (kbhit() && getch() == esc) return true;
-        if (kind.watch.ended && !endclock)
-            endclock = vclock + (kind.watch.tail + dma_bufferlen - 1) / dma_bufferlen;
         if (tuneprogress && elapsed(start) != shown) showplace(kind, shown = elapsed(start));
     }
     return false;
@@ -155,14 +169,23 @@ void tunemain() {
     if (!SBSetUp()) fail("No Sound Blaster found.");
     SetSampleRate(tunerate);
     cprintf("%s\r\n", tunefile.c_str());
-    const TUNEKIND &kind = kindof(tunefile.c_str());
+    char found[modkind_foundsize];
+    const MODKIND sign = modulekind(tunefile.c_str(), found);
+    const TUNEKIND &kind = kindof(sign, tunefile.c_str());
     char err[std::max(mod_errsize, s3m_errsize)];
     GoGadwick();
     integritytest = 0;
     if (!kind.start(tunefile.c_str(), err)) {
+        const uint32_t size = kind.size(tunefile.c_str()), free = farcoreleft();
         DropDeadGadwick();
         SBCleanUp();
-        fail(err);
+        std::string message = err;
+        if (size > free)
+            message += "\nThe tune takes " + std::to_string(size) + " bytes of memory; " +
+                       std::to_string(free) + " are free.";
+        if (sign == modkind_none && found[0])
+            message += std::string("\nNo MOD or S3M signature: ") + found;
+        fail(message.c_str());
     }
     const bool stopped = play(kind);
     kind.stop();

@@ -505,7 +505,8 @@ TEST_F(Flow, EndOfSong) {
         for (int i = 0; i < 200 && mod_on && ends < 10; i++) tick();
         EXPECT_EQ(ends, c.plays);
         EXPECT_EQ(ended, song);
-        EXPECT_EQ(rows.size(), 2u * c.plays);
+        // Played on, the song has read its first row again at once.
+        EXPECT_EQ(rows.size(), 2u * c.plays + (c.repeat < 0 ? 1 : 0));
         EXPECT_EQ(mod_on != 0, c.repeat < 0);
         TearDown(), SetUp();
     }

@@ -401,12 +401,15 @@ TEST_F(S3MPlay, EndOfTheOrderList) {
         song->repeatmusic = c.repeat;
         song->chainfunc = countend;
         ended = 0;
-        for (int i = 0; i < 6 + 63 * 6; i++) tick();
-        EXPECT_EQ(ended, 0);
-        tick(); // reads the last row, whose end is the song's
+        for (int i = 0; i < 6 + 64 * 6; i++) tick();
+        EXPECT_EQ(ended, 0) << "the last row plays whole";
+        tick(); // the last row's end is the song's
         EXPECT_EQ(ended, 1);
         EXPECT_EQ(s3m_on, c.on);
-        EXPECT_EQ(s3m_reset, 1);
+        // Played on, the song has read its first row again at once.
+        EXPECT_EQ(s3m_reset, c.on ? 0 : 1);
+        EXPECT_EQ(rows.size(), c.on ? 65u : 64u);
+        EXPECT_EQ(rows.back(), c.on ? Row(0, 0) : Row(0, 63));
         EXPECT_EQ(song->repeatmusic, c.repeat > 0 ? c.repeat - 1 : c.repeat);
     }
 }

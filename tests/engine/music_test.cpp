@@ -44,6 +44,12 @@ TEST(RoundMusic, LoadedPlayedThenFadedStoppedAndFreed) {
          [] { return int32_t{mod_reset}; }},
         {"Round.S3M", 'S', s3mtune().bytes(), inits3m, [] { return s3m_volume; },
          [] { return s3m_data == nullptr; }, [] { return s3m_on; }, [] { return s3m_reset; }},
+        // On the other kind's line: the signature in the file decides.
+        {"Named.MOD", 'O', s3mtune().bytes(), inits3m, [] { return s3m_volume; },
+         [] { return s3m_data == nullptr; }, [] { return s3m_on; }, [] { return s3m_reset; }},
+        {"Named.S3M", 'S', modfile::Module{}.bytes(), initmod, [] { return mod_volume; },
+         [] { return mod_data == nullptr; }, [] { return mod_on; },
+         [] { return int32_t{mod_reset}; }},
     };
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.file);

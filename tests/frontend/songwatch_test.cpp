@@ -27,7 +27,7 @@ TEST_F(Watch, ToTheEndOfTheOrderList) {
     Module m;
     m.order = {0, 0};
     EXPECT_EQ(length(m), rowsamples(128));
-    EXPECT_EQ(modwatch.tail, rowsamples(1));
+    EXPECT_EQ(mod_rowbytes, rowsamples(1)) << "the end is seen once the last row has played";
 }
 
 TEST_F(Watch, ToTheFirstRowPlayedAgain) {
@@ -36,7 +36,6 @@ TEST_F(Watch, ToTheFirstRowPlayedAgain) {
     m.patterns.resize(2);
     m.note(1, 10, 2, 0, 0, 0xB, 0x00);
     EXPECT_EQ(length(m), rowsamples(64 + 11));
-    EXPECT_EQ(modwatch.tail, 0u);
     TearDown(), SetUp();
 
     Module back; // a break into a later row... of the next position, played already

@@ -220,6 +220,31 @@ TEST_F(ReplayFiles, TheLastTenAreKept) {
     EXPECT_EQ(names.front().size(), std::string("YYYYMMDD-HHMMSS.tbx").size());
 }
 
+// A replay too long to keep (a long network game's, say) is written no
+// further than a key event past the bound, and is not kept; one at the
+// bound is written whole and kept.
+TEST_F(ReplayFiles, AReplayPastTheBoundIsNotWrittenWholeNorKept) {
+    std::vector<uint8_t> bytes;
+    for (uint8_t code = 0x02; code < 0x42; ++code) bytes.push_back(code);
+    common::Replay r;
+    r.script.events.assign(100'000, {123456, bytes}); // some 110 MB of lines
+    const std::size_t lines = common::script_lines(r.script.events[0]).size();
+    const std::string header = common::format_replay(common::Replay{});
+    const std::size_t fit = (common::max_replay_bytes - header.size()) / lines;
+    struct Case {
+        std::size_t events;
+        bool kept;
+    };
+    for (const Case c :
+         {Case{fit, true}, Case{fit + 1, false}, Case{r.script.events.size(), false}}) {
+        common::Replay part = r;
+        part.script.events.resize(c.events);
+        const std::string text = common::format_replay(part);
+        EXPECT_EQ(text.size(), header.size() + std::min(c.events, fit + 1) * lines) << c.events;
+        EXPECT_EQ(common::keep_replay(root.string(), text, 1765800000), c.kept) << c.events;
+    }
+}
+
 // The replay's files lie over the user's and the game's, which it reads
 // (a tune of the user's too) but never writes; a file of the game's that
 // the header leaves out is not there; nothing of the data is copied.

@@ -9,10 +9,13 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "audio/mod.h"
 #include "audio/modfile.h"
+#include "audio/s3m.h"
 #include "audio/s3mfile.h"
 #include "frontend/tune.h"
 #include "host/command_line.h"
@@ -105,13 +108,38 @@ TEST(TuneCommand, FilesThatDoNotLoad) {
     EXPECT_NE(what.err.find("Unrecognized MOD signature: 'WHAT'"), std::string::npos) << what.err;
     EXPECT_EQ(what.out.find("Unrecognized"), std::string::npos) << what.out;
     EXPECT_FALSE(std::filesystem::exists(wav));
+}
 
-    // Bigger than the game's memory.
-    modfile::Module big;
-    for (int i = 0; i < 31; i++) big.samples.push_back({std::vector<int8_t>(40000, 1)});
-    Played bigrun = playtune(modfile::save(big.bytes(), "big.mod"));
-    EXPECT_EQ(bigrun.code, 1);
-    EXPECT_NE(bigrun.err.find("Out of memory"), std::string::npos) << bigrun.err;
+// A tune bigger than the game's memory is refused with the loader's own
+// words, then what it takes against what is free.
+TEST(TuneCommand, TunesTooBigForTheMemory) {
+    modfile::Module mod;
+    for (int i = 0; i < 31; i++) mod.samples.push_back({std::vector<int8_t>(40000, 1)});
+    s3mfile::Module s3m;
+    for (int i = 0; i < 10; i++) s3m.instruments.push_back(s3mfile::flat(65000));
+    s3m.note(0, 0, 0, s3mfile::note(4, 0), 1);
+    struct Case {
+        std::string bytes;
+        const char *name, *loader;
+        std::size_t size; // the record, the patterns and each sample with a byte more
+    } cases[] = {
+        {mod.bytes(), "big.mod", "Out of memory", sizeof(MOD) + 1024 + 31 * 40001},
+        {s3m.bytes(), "big.s3m", "Out of Memory", sizeof(S3M) + 64 * 4 * 5 + 10 * 65001},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Played run = playtune(modfile::save(c.bytes, c.name));
+        EXPECT_EQ(run.code, 1);
+        std::smatch said;
+        ASSERT_TRUE(std::regex_search(
+            run.err, said,
+            std::regex(std::string(c.loader) +
+                       "\nThe tune takes ([0-9]+) bytes of memory; ([0-9]+) are free[.]")))
+            << run.err;
+        EXPECT_EQ(std::stoul(said[1]), c.size);
+        EXPECT_LT(std::stoul(said[2]), c.size);
+        EXPECT_GT(std::stoul(said[2]), 500000u) << "the far heap, less the card's buffers";
+    }
 }
 
 // A card the tune cannot start (8-bit output on a 16-bit DMA channel never
@@ -129,24 +157,72 @@ TEST(TuneCommand, CardThatNeverStartsEndsThroughTheWatchdog) {
     EXPECT_NE(run.out.find("ZOINKS!"), std::string::npos) << run.out;
 }
 
-TEST(TuneCommand, S3MFilesByTheirExtension) {
+// The kind of module comes from the signature inside the file; only a
+// file with none (the old 15-sample MOD) is taken by its name.
+TEST(TuneCommand, ModulesByTheirSignature) {
     s3mfile::Module m;
     m.title = "Two S3M patterns";
     m.instruments = {s3mfile::flat(1000)};
     m.order = {0, 0};
     m.note(0, 0, 0, s3mfile::note(4, 0), 1);
-    // 128 rows of 6 ticks at tempo 125: 15.36 s at any rate.
-    for (const char *name : {"tune.s3m", "TUNE.S3M"}) {
-        Played run = playtune(modfile::save(m.bytes(), name));
-        EXPECT_EQ(run.code, 0);
-        EXPECT_NE(run.out.find("Two S3M patterns"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("Length: 15.360 seconds"), std::string::npos) << run.out;
+    modfile::Module mod;
+    mod.samples = {modfile::Sample{std::vector<int8_t>(1000, 50)}};
+    mod.title = "Four-channel MOD";
+    modfile::Module old = mod;
+    old.sig = "";
+    old.title = "Fifteen samples";
+    // 128 rows of 6 ticks at tempo 125: 15.36 s at any rate; one of 64, 7.68 s.
+    struct Case {
+        std::string bytes;
+        const char *name, *title, *length;
+    } cases[] = {
+        {m.bytes(), "tune.s3m", "Two S3M patterns", "15.360"},
+        {m.bytes(), "TUNE.S3M", "Two S3M patterns", "15.360"},
+        {m.bytes(), "tune.stm", "Two S3M patterns", "15.360"},
+        {m.bytes(), "tune.mod", "Two S3M patterns", "15.360"},
+        {mod.bytes(), "tune.s3m", "Four-channel MOD", "7.680"},
+        {old.bytes(), "old.mod", "Fifteen samples", "7.680"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Played run = playtune(modfile::save(c.bytes, c.name));
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find(c.title), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string("Length: ") + c.length + " seconds"), std::string::npos)
+            << run.out;
     }
-    // The same bytes named as a MOD go to the MOD loader.
-    Played asmod = playtune(modfile::save(m.bytes(), "tune.mod"));
-    EXPECT_EQ(asmod.code, 1);
-    EXPECT_NE(asmod.err.find("Unrecognized MOD signature"), std::string::npos) << asmod.err;
+}
 
+// A file of neither kind is refused with its loader's message and what it
+// holds where the signatures go.
+TEST(TuneCommand, FilesOfNeitherKind) {
+    std::string text(1200, 'x');
+    text.replace(44, 4, std::string("SC\0\x9A", 4));
+    text.replace(1080, 4, "6CHN");
+    struct Case {
+        std::string bytes;
+        const char *name, *loader, *found;
+    } cases[] = {
+        {text, "text.s3m", "Not a S3M file", "at 1080 \"6CHN\", at 44 \"SC\\x00\\x9A\""},
+        {text, "text.mod", "Unrecognized MOD signature: '6CHN'",
+         "at 1080 \"6CHN\", at 44 \"SC\\x00\\x9A\""},
+        {text.substr(0, 46), "short.mod", "Error Reading signature",
+         "at 1080 \"\" (end of file), at 44 \"SC\" (end of file)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Played run = playtune(modfile::save(c.bytes, c.name));
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.loader), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("No MOD or S3M signature: ") + c.found),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(TuneCommand, S3MLoaderMessages) {
+    s3mfile::Module m;
+    m.instruments = {s3mfile::flat(1000)};
     s3mfile::Module packed = m;
     packed.instruments[0].pack = 1;
     Played packedrun = playtune(modfile::save(packed.bytes(), "packed.s3m"));

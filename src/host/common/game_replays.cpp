@@ -16,7 +16,7 @@ void GameReplays::game_ended() {
     replay_.script.events = tape_ ? tape_->events() : std::vector<KeyEvent>{};
     replay_.end_ms = end_ms_now();
     const std::string text = format_replay(replay_);
-    if (text.size() > max_replay_bytes || !keep_replay(home_, text, *started_))
+    if (!keep_replay(home_, text, *started_))
         std::fprintf(stderr, "tumblox: cannot keep the replay in %s/replays\n", home_.c_str());
     started_.reset();
 }

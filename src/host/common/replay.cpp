@@ -179,7 +179,10 @@ std::string format_replay(const Replay &r) {
     if (r.keyboard == pc::KeyRepeat::Game) out += "# keyboard game\n";
     if (r.titlekey) out += "# titlekey " + std::to_string(*r.titlekey) + "\n";
     for (const auto &[name, body] : r.files) put_file(out, name, body);
-    for (const KeyEvent &e : r.script.events) out += script_lines(e);
+    for (const KeyEvent &e : r.script.events) {
+        if (out.size() > max_replay_bytes) break; // too long to keep: no use writing on
+        out += script_lines(e);
+    }
     return out;
 }
 
@@ -216,6 +219,7 @@ std::string replays_folder(const std::string &home) {
 }
 
 bool keep_replay(const std::string &folder, const std::string &text, std::time_t when) {
+    if (text.size() > max_replay_bytes) return false;
     const fs::path dir = replays_folder(folder);
     std::error_code ec;
     fs::create_directories(dir, ec);

@@ -53,6 +53,9 @@ struct Replay : GameStart {
 // not before it, so that the replay stops at this tick or the next.
 double end_ms_now();
 
+// The replay's text. One longer than max_replay_bytes is written only
+// until it passes them, a key event's lines further: whoever keeps it
+// refuses it by its length.
 std::string format_replay(const Replay &replay);
 // The replay in `text`. Throws Failure (code 2) with its script's error,
 // or the header's, when it is not one.
@@ -67,7 +70,8 @@ std::string replays_folder(const std::string &home);
 
 // Writes the replay as <folder>/replays/YYYYMMDD-HHMMSS.tbx (local time of
 // `when`) and removes the oldest beyond replays_kept. False when it cannot
-// be written: the caller says so and goes on.
+// be written or is longer than max_replay_bytes: the caller says so and
+// goes on.
 bool keep_replay(const std::string &folder, const std::string &text, std::time_t when);
 
 // Lays the start's files over the user's and the game's folders as the

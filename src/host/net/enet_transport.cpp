@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t linger_ms = 200; // for polite goodbyes when a transport goes
 
-uint64_t now_ms() {
+uint64_t steady_ms() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -54,8 +54,8 @@ class EnetTransport final : public Transport {
         for (auto &[id, peer] : peers_) enet_peer_disconnect_later(peer, 0);
         std::erase_if(
             peers_, [](const auto &p) { return p.second->state == ENET_PEER_STATE_DISCONNECTED; });
-        for (const uint64_t end = now_ms() + linger_ms; !peers_.empty();) {
-            const uint64_t now = now_ms();
+        for (const uint64_t end = steady_ms() + linger_ms; !peers_.empty();) {
+            const uint64_t now = steady_ms();
             if (now >= end) break;
             ENetEvent e;
             if (wait(e, static_cast<uint32_t>(end - now)) <= 0) continue;
@@ -73,15 +73,15 @@ class EnetTransport final : public Transport {
     }
 
     TransportEvent service(uint32_t timeout_ms) override {
-        const uint64_t deadline = now_ms() + timeout_ms;
+        const uint64_t deadline = steady_ms() + timeout_ms;
         for (;;) {
             if (!closed_.empty()) {
                 TransportEvent out{TransportEvent::Kind::Disconnect, closed_.front(), {}};
                 closed_.pop_front();
                 return out;
             }
-            release(sim_.take_due(now_ms()));
-            const uint64_t now = now_ms();
+            release(sim_.take_due(steady_ms()));
+            const uint64_t now = steady_ms();
             uint64_t until = std::max(deadline, now);
             if (auto next = sim_.next_due()) until = std::min(until, std::max(*next, now));
             ENetEvent e;
@@ -91,7 +91,7 @@ class EnetTransport final : public Transport {
                 if (auto out = translate(e)) return *out;
                 continue;
             }
-            if (now_ms() >= deadline && closed_.empty()) return {};
+            if (steady_ms() >= deadline && closed_.empty()) return {};
         }
     }
 
@@ -100,11 +100,11 @@ class EnetTransport final : public Transport {
     void send(PeerId peer, const std::vector<uint8_t> &message) override {
         if (message.size() > max_message_bytes || !peers_.count(peer)) return;
         if (!sim_.holds()) return put(peer, message);
-        sim_.hold(peer, message, now_ms());
+        sim_.hold(peer, message, steady_ms());
     }
 
     void flush() override {
-        release(sim_.take_due(now_ms()));
+        release(sim_.take_due(steady_ms()));
         enet_host_flush(host_);
     }
 
@@ -122,6 +122,10 @@ class EnetTransport final : public Transport {
         const ENetPeer &p = *it->second;
         return std::min(p.roundTripTime, p.lastRoundTripTime + p.lastRoundTripTimeVariance);
     }
+
+    std::size_t links() const override { return peers_.size(); }
+
+    uint64_t now_ms() const override { return steady_ms(); }
 
     uint16_t port() const override {
         ENetAddress a{};
@@ -187,11 +191,21 @@ class EnetTransport final : public Transport {
         }
     }
 
+    std::size_t links_from(const ENetAddress &address) const {
+        return static_cast<std::size_t>(
+            std::count_if(peers_.begin(), peers_.end(),
+                          [&](const auto &p) { return p.second->address.host == address.host; }));
+    }
+
     std::optional<TransportEvent> translate(const ENetEvent &e) {
         using Kind = TransportEvent::Kind;
         switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             std::optional<PeerId> id = id_of(e.peer);
+            if (!id && listening_ && links_from(e.peer->address) >= max_links_per_address) {
+                enet_peer_disconnect_now(e.peer, 0);
+                return std::nullopt;
+            }
             if (!id && listening_) {
                 id = next_id_++;
                 peers_[*id] = e.peer;

@@ -12,7 +12,12 @@
 
 namespace net {
 
-// A host listening on `port` of every interface for up to `peers` peers.
+// Links a listener takes from one address: a machine needs one, and one
+// address never holds the whole of a host's room.
+constexpr std::size_t max_links_per_address = 8;
+
+// A host listening on `port` of every interface for up to `peers` peers,
+// max_links_per_address of them from one address (more are cut at once).
 // Throws common::Failure when the port cannot be had.
 std::unique_ptr<Transport> listen(uint16_t port, std::size_t peers, const SimSettings &sim);
 // A joiner's link to `host`:`port` (a name or an address). Throws

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "frontend/release.h"
+#include "host/common/printable.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -72,8 +72,9 @@ void HostSession::broadcast(const Message &message) {
 
 void HostSession::send_lobby() {
     Lobby lobby;
+    // A name the host's own roster holds may be anything but a line break.
     for (const std::string &line : lobby_lines())
-        lobby.seats.push_back(line.substr(0, max_text_bytes));
+        lobby.seats.push_back(common::printable(line).substr(0, max_text_bytes));
     for (const auto &[peer, m] : machines_)
         if (m.hello && m.watcher && !m.dropped) ++lobby.watchers;
     broadcast(lobby);
@@ -82,7 +83,8 @@ void HostSession::send_lobby() {
 void HostSession::on_event(const TransportEvent &e) {
     using Kind = TransportEvent::Kind;
     if (e.kind == Kind::Connect) {
-        machines_[e.peer] = Machine{};
+        Machine &m = machines_[e.peer] = Machine{};
+        m.linked_ms = transport_->now_ms();
         return;
     }
     auto it = machines_.find(e.peer);
@@ -90,29 +92,36 @@ void HostSession::on_event(const TransportEvent &e) {
     Machine &m = it->second;
     if (e.kind == Kind::Disconnect) {
         drop(e.peer, "left the game");
+        forget(e.peer);
         return;
     }
     const Decoded d = decode(e.data.data(), e.data.size());
     if (!d.message) {
-        std::fprintf(stderr, "tumblox: %s (%s)\n",
-                     d.other_version ? "a joiner of another version was refused"
-                                     : "a joiner sent what is not a message of ours",
-                     d.error.c_str());
-        send(e.peer, Refuse{d.error.substr(0, max_text_bytes)});
+        say((d.other_version ? "a joiner of another version was refused ("
+                             : "a joiner sent what is not a message of ours (") +
+            d.error + ")");
+        send(e.peer, Refuse{common::printable(d.error).substr(0, max_text_bytes)});
         drop(e.peer, "was refused");
         return;
     }
     if (const auto *h = std::get_if<Hello>(&*d.message)) {
-        if (!m.hello) hello(e.peer, m, *h);
+        if (!m.hello && !m.dropped) hello(e.peer, m, *h);
     } else if (const auto *in = std::get_if<Input>(&*d.message)) {
         if (started_ && m.hello && !m.watcher && !m.dropped) input(m, *in);
         if (m.flooding) drop(e.peer, "sent more keys than anyone can type");
     } else if (const auto *digest = std::get_if<Digest>(&*d.message)) {
-        if (started_ && m.hello && !m.dropped) {
-            their_digests_[digest->second].push_back({e.peer, digest->hash});
-            compare(digest->second);
-        }
+        if (started_ && m.hello && !m.dropped) their_digest(e.peer, m, *digest);
     }
+}
+
+// A machine's hash of a second the stream has reached (no machine runs
+// past it), later than any second it sent before: a machine hashes its
+// seconds in order, and a second already compared is not held again.
+void HostSession::their_digest(PeerId peer, Machine &m, const Digest &digest) {
+    if (uint64_t{digest.second} * 1000 > sent_horizon_ || digest.second <= m.digested) return;
+    m.digested = digest.second;
+    their_digests_[digest.second].push_back({peer, digest.hash});
+    compare(digest.second);
 }
 
 void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
@@ -129,7 +138,7 @@ void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
             refusal = "the game has no room for more players";
     }
     if (!refusal.empty()) {
-        std::fprintf(stderr, "tumblox: a joiner was refused: %s\n", refusal.c_str());
+        say("a joiner was refused: " + refusal);
         send(peer, Refuse{refusal});
         drop(peer, "was refused");
         return;
@@ -138,7 +147,7 @@ void HostSession::hello(PeerId peer, Machine &m, const Hello &h) {
     m.watcher = h.watcher;
     m.names = h.players;
     m.number = next_number_++;
-    std::fprintf(stderr, "tumblox: %s joined\n", names_of(m).c_str());
+    say(names_of(m) + " joined");
     send_lobby();
 }
 
@@ -176,29 +185,40 @@ void HostSession::cancel(const std::string &reason) {
 void HostSession::type(const uint8_t *bytes, std::size_t count) {
     if (!stream_) return;
     std::vector<uint8_t> own = without_keys(reader_.read(bytes, count), remote_keys_);
-    if (!own.empty()) pending_.push_back({{stamp(), std::move(own)}, nullptr});
+    if (own.empty()) return;
+    const uint64_t ms = stamp();
+    if (own_budget_.take(ms)) {
+        pending_.push_back({{ms, std::move(own)}, nullptr});
+    } else if (!own_over_) {
+        own_over_ = true;
+        std::fprintf(stderr, "tumblox: keys typed faster than %zu a second are left out\n",
+                     machine_events_per_second);
+    }
 }
 
 // A joiner's keys: only those of its slots, never before what the stream
-// already holds, in its own order.
+// already holds, in its own order, no more than a machine may send.
 void HostSession::input(Machine &m, Input in) {
     for (common::KeyEvent &event : in.events) {
+        std::vector<Key> keys;
+        for (const Key &k : m.reader.read(event.bytes.data(), event.bytes.size()))
+            if (listed(m.keys, k.code)) keys.push_back(k);
+        if (keys.empty()) continue;
+        const uint64_t ms = std::max({event.ms, sent_horizon_, m.last_ms});
+        if (++m.pending > max_pending_keys || !m.budget.take(ms)) {
+            m.flooding = true;
+            return;
+        }
         std::vector<uint8_t> kept;
-        for (const Key &k : m.reader.read(event.bytes.data(), event.bytes.size())) {
-            if (!listed(m.keys, k.code)) continue;
+        for (const Key &k : keys) {
             append(kept, k.stroke);
             if (k.stroke.pressed())
                 m.held.insert(k.code);
             else
                 m.held.erase(k.code);
         }
-        if (kept.empty()) continue;
-        if (++m.pending > max_pending_keys) {
-            m.flooding = true;
-            return;
-        }
-        m.last_ms = std::max({event.ms, sent_horizon_, m.last_ms});
-        pending_.push_back({{m.last_ms, std::move(kept)}, &m});
+        m.last_ms = ms;
+        pending_.push_back({{ms, std::move(kept)}, &m});
     }
     m.horizon_ms = std::max(m.horizon_ms, in.horizon_ms);
 }
@@ -223,8 +243,8 @@ void HostSession::report() {
         if (p->from) --p->from->pending;
     }
     pending_.erase(pending_.begin(), due);
+    for (const Frame &f : split_frame(frame, sent_horizon_)) broadcast(f);
     sent_horizon_ = horizon;
-    broadcast(frame);
     stream_->add(frame.events, horizon);
 }
 
@@ -249,8 +269,44 @@ void HostSession::drop(PeerId peer, const std::string &why) {
         if (!release.empty()) pending_.push_back({{sent_horizon_, release}, nullptr});
     }
     const std::string text = names_of(m) + " " + why;
-    std::fprintf(stderr, "tumblox: %s\n", text.c_str());
+    say(text);
     broadcast(Notice{text.substr(0, max_text_bytes)});
+    // The digests it was awaited for.
+    std::vector<uint32_t> seconds;
+    for (const auto &[second, digests] : their_digests_) seconds.push_back(second);
+    for (uint32_t second : seconds) compare(second);
+}
+
+void HostSession::forget(PeerId peer) {
+    const auto it = machines_.find(peer);
+    for (Pending &p : pending_)
+        if (p.from == &it->second) p.from = nullptr;
+    machines_.erase(it);
+}
+
+// A machine that links and says nothing holds a place in the host's room.
+void HostSession::on_served() {
+    const uint64_t now = transport_->now_ms();
+    std::vector<PeerId> mute;
+    for (const auto &[peer, m] : machines_)
+        if (!m.hello && !m.dropped && now - m.linked_ms > hello_limit_ms) mute.push_back(peer);
+    const std::string limit = std::to_string(hello_limit_ms / 1000) + " s";
+    for (PeerId peer : mute) {
+        say("a machine that did not say who it is within " + limit + " was let go");
+        send(peer, Refuse{"no hello within " + limit});
+        drop(peer, "was let go");
+    }
+}
+
+// The machines whose keys hold the stream back are let go; the game goes
+// on without them.
+void HostSession::give_up_waiting() {
+    std::vector<PeerId> holding;
+    for (const auto &[peer, m] : machines_)
+        if (m.hello && !m.watcher && !m.dropped && m.horizon_ms <= sent_horizon_)
+            holding.push_back(peer);
+    for (PeerId peer : holding)
+        drop(peer, "sent no keys for " + std::to_string(wait_limit.count()) + " s");
 }
 
 void HostSession::on_digest(uint32_t second, uint64_t hash) {
@@ -258,20 +314,45 @@ void HostSession::on_digest(uint32_t second, uint64_t hash) {
     compare(second);
 }
 
+std::size_t HostSession::held_digests() const {
+    std::size_t held = 0;
+    for (const auto &[second, theirs] : their_digests_) held += theirs.size();
+    return held;
+}
+
+// Once the host's hash of a second and every machine's are known: the
+// machines whose hash differs are let go when another machine agrees with
+// the host; when none does, the game ends for everyone.
 void HostSession::compare(uint32_t second) {
     const auto own = own_digests_.find(second);
     const auto theirs = their_digests_.find(second);
     if (own == own_digests_.end() || theirs == their_digests_.end()) return;
+    const auto here = [this](PeerId peer) {
+        const auto it = machines_.find(peer);
+        return it != machines_.end() && it->second.hello && !it->second.dropped;
+    };
+    std::set<PeerId> reported, apart;
     for (const auto &[peer, hash] : theirs->second) {
-        if (hash == own->second) continue;
-        const std::string reason = "the machines went out of step at virtual second " +
-                                   std::to_string(second) +
-                                   "; each keeps its replay for comparison";
-        broadcast(End{stream_ ? stream_->now_ms() : 0, reason});
-        end_with(reason);
-        break;
+        reported.insert(peer);
+        if (hash != own->second && here(peer)) apart.insert(peer);
     }
+    for (const auto &[peer, m] : machines_)
+        if (here(peer) && !reported.contains(peer)) return;
     their_digests_.erase(theirs);
+    if (apart.empty()) return;
+    const bool agreed = std::any_of(reported.begin(), reported.end(), [&](PeerId peer) {
+        return here(peer) && !apart.contains(peer);
+    });
+    const std::string reason = "the machines went out of step at virtual second " +
+                               std::to_string(second) + "; each keeps its replay for comparison";
+    if (!agreed) {
+        end_with(reason); // the joiners are told as the run ends
+        return;
+    }
+    for (PeerId peer : apart) {
+        send(peer, End{stream_ ? stream_->now_ms() : 0, reason});
+        drop(peer, "went out of step at virtual second " + std::to_string(second));
+    }
 }
 
 // The game is over here: the joiners are told so (the stream is complete,

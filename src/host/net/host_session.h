@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/net/files.h"
+#include "host/net/key_budget.h"
 #include "host/net/roster.h"
 #include "host/net/session.h"
 
@@ -30,6 +31,11 @@ class HostSession : public Session {
     void gather(const std::string &roster_text, uint32_t timeout_ms);
     // Machines joined so far (watchers too), and the waiting screen's lines.
     std::size_t joined() const;
+    // Machines kept a record of: those linked, joined or not.
+    std::size_t records() const { return machines_.size(); }
+    // A machine that does not say who it is this long after it linked is
+    // let go.
+    static constexpr uint64_t hello_limit_ms = Transport::silence_limit_ms;
     std::vector<std::string> lobby_lines() const;
 
     // The players.cfg every machine plays with.
@@ -45,6 +51,9 @@ class HostSession : public Session {
     void type(const uint8_t *bytes, std::size_t count) override;
     void detach(bool finished) override;
 
+    // The joiners' digests waiting for the host's own of their second.
+    std::size_t held_digests() const;
+
   private:
     struct Machine {
         bool hello = false, watcher = false, dropped = false;
@@ -55,9 +64,12 @@ class HostSession : public Session {
         KeyReader reader;
         uint64_t horizon_ms = 0; // its keys below this are all here
         uint64_t last_ms = 0;    // its latest event
+        uint64_t linked_ms = 0;  // by the transport's clock
         uint8_t number = 0;
         std::size_t pending = 0; // its keys not yet in the stream
-        bool flooding = false;   // more of them than anyone types
+        EventBudget budget{machine_events_per_second};
+        bool flooding = false; // more of them than anyone types
+        uint32_t digested = 0; // the latest second it sent a hash of
     };
     // Keys of one machine waiting for the stream: far more than a player
     // types in the longest input delay.
@@ -68,11 +80,16 @@ class HostSession : public Session {
     };
 
     void on_event(const TransportEvent &event) override;
+    void on_served() override;
+    void give_up_waiting() override;
     void report() override;
     void on_digest(uint32_t second, uint64_t hash) override;
+    void their_digest(PeerId peer, Machine &m, const Digest &digest);
     void hello(PeerId peer, Machine &m, const Hello &h);
     void input(Machine &m, Input in);
     void drop(PeerId peer, const std::string &why);
+    // The record of a machine whose link is gone.
+    void forget(PeerId peer);
     void broadcast(const Message &message);
     void send_lobby();
     void compare(uint32_t second);
@@ -88,6 +105,8 @@ class HostSession : public Session {
     bool over_ = false; // the host's run ended
     std::optional<uint32_t> chosen_delay_;
     std::vector<Pending> pending_;
+    EventBudget own_budget_{machine_events_per_second};
+    bool own_over_ = false;             // the host typed more than its budget
     std::vector<uint16_t> remote_keys_; // every joined slot's keys
     uint64_t sent_horizon_ = 0;
     std::map<uint32_t, uint64_t> own_digests_;

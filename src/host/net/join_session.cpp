@@ -1,12 +1,14 @@
 #include "host/net/join_session.h"
 
-#include <cstdio>
+#include "host/common/printable.h"
 
 namespace net {
 
 JoinSession::JoinSession(std::unique_ptr<Transport> transport, Hello hello,
-                         std::vector<std::array<uint16_t, 8>> own_keys)
-    : Session(std::move(transport)), hello_(std::move(hello)), own_keys_(std::move(own_keys)) {}
+                         std::vector<std::array<uint16_t, 8>> own_keys,
+                         std::optional<std::chrono::seconds> start_limit)
+    : Session(std::move(transport)), hello_(std::move(hello)), own_keys_(std::move(own_keys)),
+      start_limit_(start_limit) {}
 
 JoinSession::State JoinSession::await(uint32_t timeout_ms, std::string &error) {
     if (state_ == State::Connecting || state_ == State::Waiting) pump(timeout_ms);
@@ -18,6 +20,7 @@ void JoinSession::on_event(const TransportEvent &e) {
     using Kind = TransportEvent::Kind;
     if (e.kind == Kind::Connect) {
         state_ = State::Waiting;
+        linked_ms_ = transport_->now_ms();
         send(0, hello_);
         transport_->flush();
         return;
@@ -53,16 +56,28 @@ void JoinSession::on_event(const TransportEvent &e) {
     } else if (const auto *f = std::get_if<Frame>(&*d.message)) {
         frame(*f);
     } else if (const auto *n = std::get_if<Notice>(&*d.message)) {
-        std::fprintf(stderr, "tumblox: %s\n", n->text.c_str());
+        say(n->text);
     } else if (const auto *end_message = std::get_if<End>(&*d.message)) {
         end(*end_message);
     }
 }
 
+void JoinSession::on_served() {
+    if (state_ != State::Waiting || !start_limit_) return;
+    const auto limit = std::chrono::milliseconds(*start_limit_).count();
+    if (transport_->now_ms() - linked_ms_ > static_cast<uint64_t>(limit))
+        fail("the host did not start the game within " + std::to_string(start_limit_->count()) +
+             " s");
+}
+
+void JoinSession::give_up_waiting() {
+    end_with("no word from the other machines for " + std::to_string(wait_limit.count()) + " s");
+}
+
 void JoinSession::fail(const std::string &why) {
     if (state_ == State::Failed) return;
     state_ = State::Failed;
-    failure_ = why;
+    failure_ = common::printable(why);
 }
 
 void JoinSession::stop(const std::string &why) {
@@ -73,7 +88,12 @@ void JoinSession::stop(const std::string &why) {
 }
 
 void JoinSession::frame(const Frame &f) {
-    if (state_ != State::Started) return;
+    if (state_ != State::Started || !ending().empty()) return;
+    const auto reported = hello_.watcher ? std::nullopt : std::optional(sent_horizon_);
+    if (const std::string broken = frame_check_.check(f, reported); !broken.empty()) {
+        stop("the host sent " + broken);
+        return;
+    }
     if (stream_)
         stream_->add(f.events, f.horizon_ms);
     else

@@ -11,14 +11,19 @@
 // (name, contents: the game's files, then the tunes), seats (slot u8, 8
 // keys u16). Input, Frame: horizon_ms u64, events. Digest: second u32,
 // hash u64. Notice: text. End: ms u64, reason.
-// Besides the limits, a reader refuses a watcher with players, a Start for
-// machine 0 and one that gives a game's file twice.
+// Besides the limits, a reader refuses text that is not printable ASCII
+// (every text field is printed, or written into a line of a replay or of
+// players.cfg), a watcher with players, a Start for machine 0, one for a
+// card there is no model of and one that gives a game's file twice.
 #include "host/net/messages.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <type_traits>
+
+#include "host/common/printable.h"
+#include "host/common/sound_setup.h"
 
 namespace net {
 
@@ -157,7 +162,10 @@ class Reader {
         uint16_t size = 0;
         if (!number(size, what)) return false;
         if (size > most) return fail(std::string(what) + " longer than " + std::to_string(most));
-        return bytes(out, size, what);
+        if (!bytes(out, size, what)) return false;
+        if (!common::printable_ascii(out))
+            return fail(std::string(what) + " '" + common::printable(out) + "' not printable");
+        return true;
     }
     // A count of at most `most` items, each at least `least` bytes long,
     // that the rest of the data can hold.
@@ -213,6 +221,8 @@ class Reader {
         if (!number(m.machine, "machine") || !number(g.seed, "seed") ||
             !text(card, max_text_bytes, "card"))
             return false;
+        if (!card.empty() && !common::sound_card_named(card))
+            return fail("card '" + card + "' unknown");
         if (!card.empty()) g.card = card;
         bool blaster = false;
         if (!flag(blaster, "blaster")) return false;
@@ -344,6 +354,15 @@ Decoded decode(const uint8_t *data, std::size_t size) {
     }
     d.message = std::move(message);
     return d;
+}
+
+std::vector<Frame> split_frame(const Frame &frame, uint64_t known_ms) {
+    std::vector<Frame> frames;
+    auto at = frame.events.begin();
+    for (; frame.events.end() - at > static_cast<std::ptrdiff_t>(max_events); at += max_events)
+        frames.push_back({known_ms, {at, at + max_events}});
+    frames.push_back({frame.horizon_ms, {at, frame.events.end()}});
+    return frames;
 }
 
 bool relative_dos_name(const std::string &name) {

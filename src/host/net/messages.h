@@ -1,7 +1,8 @@
 // The messages of network play and their wire form. Every message starts
 // with the magic, the protocol version, its type and the length of its
-// body; every field is bounded. Decoding checks all of it: a message that
-// does not read whole and exactly is refused with a reason.
+// body; every field is bounded, every text printable ASCII. Decoding checks
+// all of it: a message that does not read whole and exactly is refused
+// with a reason, which is itself printable.
 #pragma once
 
 #include <array>
@@ -128,6 +129,10 @@ struct Decoded {
     bool other_version = false; // the magic matched, the protocol did not
 };
 Decoded decode(const uint8_t *data, std::size_t size);
+
+// `frame` as frames a reader takes, of at most max_events events each: all
+// but the last tell only the horizon already known, `known_ms`.
+std::vector<Frame> split_frame(const Frame &frame, uint64_t known_ms);
 
 // A plain DOS file name of the game's: 1 to 8 characters, optionally a dot
 // and 1 to 3 more, of letters, digits and _ - ! # $ % & ' ( ) @ ^ { } ~;

@@ -24,9 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A headless host waits this long for the machines it expects.
-constexpr std::chrono::seconds gather_limit{60};
-
 // A file of the game's as the DOS current directory shows it; empty when
 // there is none (an empty roster).
 std::string dos_text(const char *name) {
@@ -102,7 +99,8 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
         }
         if (hello.players.empty()) throw common::Failure(error, 2);
     }
-    JoinSession session(connect(address.host, address.port, sim), hello, keys);
+    JoinSession session(connect(address.host, address.port, sim), hello, keys,
+                        screen ? std::nullopt : std::optional(gather_limit));
     const auto give_up = Clock::now() + wait_limit;
     for (;;) {
         const JoinSession::State state = session.await(screen ? 10 : 50, error);

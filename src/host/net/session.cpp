@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/common/printable.h"
 #include "pc/machine.h"
 
 namespace net {
@@ -17,6 +18,11 @@ void Session::pump(uint32_t timeout_ms) {
     for (TransportEvent e = transport_->service(timeout_ms); e.kind != TransportEvent::Kind::None;
          e = transport_->service(0))
         on_event(e);
+    on_served();
+}
+
+void Session::say(const std::string &text) {
+    std::fprintf(stderr, "tumblox: %s\n", common::printable(text).c_str());
 }
 
 void Session::end_with(const std::string &reason) {
@@ -26,7 +32,7 @@ void Session::end_with(const std::string &reason) {
 void Session::check_ending() {
     if (ending_.empty() || ended_) return;
     ended_ = true;
-    std::fprintf(stderr, "tumblox: %s\n", ending_.c_str());
+    say(ending_);
     throw pc::Exit{1};
 }
 
@@ -58,14 +64,13 @@ common::Replay Session::replay() const {
 void Session::wait() {
     ++waits_;
     const uint64_t known = stream_->horizon_ms();
-    const auto give_up = std::chrono::steady_clock::now() + wait_limit;
+    const uint64_t since = transport_->now_ms();
+    constexpr std::chrono::milliseconds limit = wait_limit;
     urgent_ = true;
     while (stream_->horizon_ms() == known) {
         report();
         check_ending();
-        if (std::chrono::steady_clock::now() > give_up)
-            end_with("no word from the other machines for " + std::to_string(wait_limit.count()) +
-                     " s");
+        if (transport_->now_ms() - since > static_cast<uint64_t>(limit.count())) give_up_waiting();
         pump(1);
         inner_->poll_input();
     }

@@ -25,6 +25,9 @@ namespace net {
 
 // A wait for a peer ends after this long without word from it.
 constexpr std::chrono::seconds wait_limit{10};
+// Headless, a host waits this long for the machines it expects, and a
+// joiner as long for the host's start.
+constexpr std::chrono::seconds gather_limit{60};
 
 class Session : public common::Link, public pc::Host {
   public:
@@ -49,9 +52,14 @@ class Session : public common::Link, public pc::Host {
 
   protected:
     explicit Session(std::unique_ptr<Transport> transport);
-    // Handles the transport's events for up to `timeout_ms`.
+    // Handles the transport's events for up to `timeout_ms`, then what is
+    // due by the transport's clock.
     void pump(uint32_t timeout_ms);
     virtual void on_event(const TransportEvent &event) = 0;
+    virtual void on_served() {}
+    // The machine has waited longer than wait_limit, by the transport's
+    // clock, for keys that have not come.
+    virtual void give_up_waiting() = 0;
     // Tells the peers how far this machine's keys are known: at once when
     // there are keys to send or the machine waits (`urgent_`), otherwise
     // once the horizon has moved on by report_step_ms.
@@ -62,6 +70,8 @@ class Session : public common::Link, public pc::Host {
     virtual void on_digest(uint32_t second, uint64_t hash) = 0;
     // Ends the run with `reason` at the next chance (a frame or a wait).
     void end_with(const std::string &reason);
+    // Prints a line on standard error, what came from a peer escaped.
+    static void say(const std::string &text);
     const std::string &ending() const { return ending_; }
     // The millisecond a key typed now is fed at.
     uint64_t stamp() const { return stream_->now_ms() + delay_ms_; }

@@ -32,6 +32,10 @@ class Transport {
     // The local port the link's socket is bound to (a listener on port 0
     // gets one of the system's).
     virtual uint16_t port() const { return 0; }
+    // Peers linked or being linked: what the transport keeps a record of.
+    virtual std::size_t links() const = 0;
+    // The transport's clock in milliseconds, which service's waits count.
+    virtual uint64_t now_ms() const = 0;
     // A peer silent this long is given up (a Disconnect event).
     static constexpr uint32_t silence_limit_ms = 5000;
 };

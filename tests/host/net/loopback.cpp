@@ -1,5 +1,6 @@
 #include "loopback.h"
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -86,6 +87,14 @@ class End final : public Transport {
     }
 
     uint32_t round_trip_ms(PeerId) const override { return 0; }
+
+    std::size_t links() const override {
+        const std::vector<bool> &linked = network_->linked;
+        if (self_ != 0) return linked[self_] ? 1 : 0;
+        return static_cast<std::size_t>(std::count(linked.begin(), linked.end(), true));
+    }
+
+    uint64_t now_ms() const override { return network_->now_ms; }
 
   private:
     std::shared_ptr<Loopback::Network> network_;

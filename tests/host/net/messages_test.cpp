@@ -40,7 +40,7 @@ Start full_start() {
 // Every kind, plain and at its limits.
 std::vector<Message> samples() {
     Start most = full_start();
-    most.game.card = std::string(max_text_bytes, 'c');
+    most.game.card = "sbpro";
     most.game.blaster = std::string(max_text_bytes, 'b');
     most.game.nomusic = true;
     most.machine = 255;
@@ -152,6 +152,8 @@ std::vector<Refusal> refusals() {
     card.game.card = std::string(max_text_bytes + 1, 'c');
     Start blaster = full_start();
     blaster.game.blaster = std::string(max_text_bytes + 1, 'b');
+    Start unknown_card = full_start();
+    unknown_card.game.card = "gus";
     Input backwards{10, {{5, {1}}, {4, {2}}}};
     Frame empty_event{10, {{5, {}}, {6, {1, 2}}}};
     Frame long_event{10, {{5, Bytes(max_event_bytes + 1, 1)}}};
@@ -208,6 +210,7 @@ std::vector<Refusal> refusals() {
         {"an event too long", encode(long_event), "65 bytes"},
         {"notice too long", encode(Notice{std::string(max_text_bytes + 1, 't')}), "notice"},
         {"end reason too long", encode(End{1, std::string(max_text_bytes + 1, 'e')}), "reason"},
+        {"a card there is no model of", encode(unknown_card), "card 'gus' unknown"},
     };
 }
 
@@ -218,6 +221,68 @@ TEST(NetMessages, MalformedMessagesAreRefusedWithTheirReason) {
         EXPECT_NE(d.error.find(r.reason), std::string::npos) << r.what << ": " << d.error;
         EXPECT_FALSE(d.other_version) << r.what;
     }
+}
+
+// Every text is printed or written into a line of a file: a control
+// character, a line break or a byte beyond ASCII in any of them is refused,
+// and the reason shows it escaped.
+TEST(NetMessages, TextThatIsNotPrintableIsRefused) {
+    const std::vector<std::pair<const char *, std::function<Message(const std::string &)>>> fields =
+        {
+            {"release",
+             [](const std::string &t) {
+                 return Hello{t, false, {"Ann"}};
+             }},
+            {"players",
+             [](const std::string &t) {
+                 return Hello{"1.0", false, {"Ann", t}};
+             }},
+            {"reason", [](const std::string &t) { return Refuse{t}; }},
+            {"seats",
+             [](const std::string &t) {
+                 return Lobby{{"1  Ann", t}, 0};
+             }},
+            {"card",
+             [](const std::string &t) {
+                 Start s = full_start();
+                 s.game.card = t;
+                 return s;
+             }},
+            {"blaster",
+             [](const std::string &t) {
+                 Start s = full_start();
+                 s.game.blaster = t;
+                 return s;
+             }},
+            {"notice", [](const std::string &t) { return Notice{t}; }},
+            {"reason",
+             [](const std::string &t) {
+                 return End{5, t};
+             }},
+        };
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"A220\nI5", "A220\\x0aI5"},
+        {"sb16\r", "sb16\\x0d"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+        {"J\xc3\xbcrgen", "J\\xc3\\xbcrgen"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"del\x7f", "del\\x7f"},
+    };
+    for (const auto &[field, message] : fields)
+        for (const auto &[text, shown] : texts) {
+            const Bytes b = encode(message(text));
+            const Decoded d = decode(b.data(), b.size());
+            EXPECT_FALSE(d.message) << field << " " << shown;
+            EXPECT_EQ(d.error, std::string(field) + " '" + shown + "' not printable");
+        }
+    // Printable ASCII reads back, a space to a tilde.
+    std::string all;
+    for (char c = ' '; c <= '~'; ++c) all += c;
+    const Bytes b = encode(Notice{all});
+    const Decoded d = decode(b.data(), b.size());
+    ASSERT_TRUE(d.message) << d.error;
+    EXPECT_EQ(std::get<Notice>(*d.message).text, all);
 }
 
 TEST(NetMessages, AnotherProtocolVersionIsNamed) {
@@ -255,6 +320,23 @@ TEST(NetMessages, PlainDosNames) {
     for (const char *name : {"a\\b\\c\\d\\e", "..\\x", "\\x", "x\\", "tunes\\..\\x", "c:\\x",
                              "tunes/x.mod", "tunes\\\\x.mod", "ABCDEFGH.TXTX"})
         EXPECT_FALSE(relative_dos_name(name)) << name;
+}
+
+TEST(NetMessages, AFrameSplitsIntoFramesReadersTake) {
+    for (const std::size_t count :
+         {std::size_t{0}, max_events, max_events + 1, 2 * max_events + 1}) {
+        const Frame whole{900, events(count, 1)};
+        const std::vector<Frame> frames = split_frame(whole, 700);
+        ASSERT_EQ(frames.size(), count == 0 ? 1 : (count + max_events - 1) / max_events) << count;
+        std::vector<KeyEvent> joined;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_LE(frames[i].events.size(), max_events) << count;
+            // Only the last tells that every event below the new horizon is known.
+            EXPECT_EQ(frames[i].horizon_ms, i + 1 < frames.size() ? 700u : 900u) << count;
+            joined.insert(joined.end(), frames[i].events.begin(), frames[i].events.end());
+        }
+        EXPECT_TRUE(joined == whole.events) << count;
+    }
 }
 
 } // namespace

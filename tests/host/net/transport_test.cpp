@@ -1,11 +1,14 @@
 // The transport on 127.0.0.1: links made, used both ways and ended; silent
-// peers given up; the simulator's delay, order and loss; garbage datagrams.
+// peers given up; one address's share of the room; the simulator's delay,
+// order and loss; garbage datagrams.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <enet/enet.h>
 
 #include <chrono>
 #include <functional>
@@ -180,6 +183,52 @@ TEST(NetTransport, AMessageOverTheLimitIsNotSent) {
     ASSERT_TRUE(run(
         {&host, &join}, [&] { return host.count(Kind::Receive) == 2; }, 30000));
     EXPECT_MESSAGES(received(host, id), (std::vector<Bytes>{largest, {2}}));
+}
+
+// A link from a raw ENet host bound to `from` (an address of the
+// loopback): whether it was made.
+bool links_from(const char *from, Side &host) {
+    ENetAddress local{}, to{};
+    enet_address_set_host(&local, from);
+    enet_address_set_host(&to, "127.0.0.1");
+    to.port = host.t->port();
+    ENetHost *raw = enet_host_create(&local, 1, 1, 0, 0);
+    EXPECT_TRUE(raw);
+    if (!raw) return false;
+    ENetPeer *peer = enet_host_connect(raw, &to, 1, 0);
+    bool linked = false;
+    run({&host}, [&] {
+        ENetEvent e;
+        if (enet_host_service(raw, &e, 1) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) linked = true;
+        return linked;
+    });
+    enet_peer_disconnect_now(peer, 0);
+    enet_host_destroy(raw);
+    return linked;
+}
+
+TEST(NetTransport, OneAddressTakesNoMoreThanItsShareAndLeavesNoRecords) {
+    Side host = host_side({}, 32);
+    std::vector<Side> joiners;
+    for (std::size_t i = 0; i < max_links_per_address + 2; ++i) joiners.push_back(joiner(host));
+    std::vector<Side *> all{&host};
+    for (Side &j : joiners) all.push_back(&j);
+    const auto count = [&](Kind kind) {
+        return static_cast<std::size_t>(std::count_if(
+            joiners.begin(), joiners.end(), [&](const Side &j) { return j.count(kind) > 0; }));
+    };
+    // The two over the share are cut as soon as they link.
+    ASSERT_TRUE(run(all, [&] {
+        return host.count(Kind::Connect) == max_links_per_address && count(Kind::Disconnect) == 2;
+    }));
+    EXPECT_EQ(host.t->links(), max_links_per_address);
+    // Another address is let in.
+    EXPECT_TRUE(links_from("127.0.0.2", host));
+    // Every link gone, no record of it stays.
+    joiners.clear();
+    ASSERT_TRUE(
+        run({&host}, [&] { return host.count(Kind::Disconnect) == max_links_per_address + 1; }));
+    EXPECT_EQ(host.t->links(), 0u);
 }
 
 TEST(NetTransport, TheListeningPortCannotBeHadTwice) {
