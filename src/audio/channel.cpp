@@ -34,8 +34,8 @@ void mixchannel(CHANNEL &c, int from, int to, int16_t master, LoopRule loop) {
         if (c.step && (left + c.step - 1) / c.step < static_cast<uint32_t>(n))
             n = static_cast<int>((left + c.step - 1) / c.step);
         for (const int stop = k + n; k < stop; k++) {
-            acc[k] =
-                static_cast<int16_t>(acc[k] + (static_cast<int16_t>(c.data[pos >> 8] * v) >> 6));
+            acc[k] = static_cast<int16_t>(
+                acc[k] + scaledsample(static_cast<int16_t>(c.data[pos >> 8] * v), 6));
             pos += c.step;
         }
         if (sync_on)

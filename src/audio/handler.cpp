@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t silence = 128;
-
 void copyout() {
     uint8_t *half = dma_buffer[dma_currentbuffer];
     for (int i = 0; i < dma_bufferlen; i++) {
@@ -27,8 +25,9 @@ void flip() {
 }
 
 void mix() {
-    for (int i = 0; i <= dma_bufferlen; i++) mix_buffer[i] = silence;
+    for (int i = 0; i <= dma_bufferlen; i++) mix_buffer[i] = mix_silence;
     if (soundlist) wavplayer();
+    limiteffects();
     retracecheck();
     if (mod_bytespertick < dma_bufferlen) mod_on = 0;
     if (s3m_bytespertick < dma_bufferlen) s3m_on = 0;

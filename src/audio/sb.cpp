@@ -112,9 +112,9 @@ int SBSetUp() {
         return 0;
     }
     for (int i = 0; i <= dma_bufferlen; i++) {
-        dma_buffer[0][i] = 127;
-        dma_buffer[1][i] = 127;
-        mix_buffer[i] = 127;
+        dma_buffer[0][i] = mix_silence;
+        dma_buffer[1][i] = mix_silence;
+        mix_buffer[i] = mix_silence;
     }
     SetSampleRate(11000);
     vinit = 1;

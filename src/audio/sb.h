@@ -27,6 +27,17 @@ extern int16_t *mix_buffer;
 extern uint8_t dma_controlbyte;
 extern uint16_t sample_rate;
 
+// The level the card's DAC rests at: what an empty mix plays.
+constexpr uint8_t mix_silence = 128;
+
+// A sample times a volume, scaled down by 2^shift into the mix: to the
+// nearest step, halves away from zero, so that scaling adds no offset.
+inline int16_t scaledsample(int32_t product, int shift) {
+    const int32_t half = int32_t{1} << (shift - 1);
+    return static_cast<int16_t>(product >= 0 ? (product + half) >> shift
+                                             : -((half - product) >> shift));
+}
+
 // Status and diagnostics.
 extern int16_t sberr;
 extern const char *const errname[5];

@@ -187,6 +187,7 @@ void initwav() {
     soundlist = nullptr;
     sounds_in_queue = 0;
     sampleid = 1;
+    effectgain = 256;
 }
 
 void resetwav() {
@@ -195,4 +196,5 @@ void resetwav() {
     sounds_in_queue = 0;
     sampleid = 0;
     waveidseed = -1;
+    effectgain = 256;
 }

@@ -67,6 +67,11 @@ int32_t SoundActive(int32_t x);
 // The mixing interrupt's entry points.
 void initwav();
 void wavplayer();
+// After wavplayer: effects together beyond the card's range are turned down
+// together, just enough for the half-buffer's loudest sample, and come back
+// up a sixteenth of the way each half-buffer after (about 50 ms).
+void limiteffects();
+extern uint16_t effectgain; // of 256
 
 // Internals shared by the token commands and the mixer.
 SOUNDTOKEN *grabsound(int32_t id);

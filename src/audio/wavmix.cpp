@@ -59,7 +59,7 @@ void playresampled(SOUNDTOKEN *t) {
     for (int j = 0; j < n; j++) {
         retracecount();
         mix_buffer[j] =
-            static_cast<int16_t>(mix_buffer[j] + ((t->data[t->pos >> 8] * t->volume) >> 5));
+            static_cast<int16_t>(mix_buffer[j] + scaledsample(t->data[t->pos >> 8] * t->volume, 5));
         t->pos += t->step;
         if (int64_t{t->pos} < int64_t{t->end} * 256) continue;
         if (t->wave->next) {
@@ -74,6 +74,25 @@ void playresampled(SOUNDTOKEN *t) {
 }
 
 } // namespace
+
+uint16_t effectgain = 256;
+
+void limiteffects() {
+    const int n = dma_bufferlen;
+    int peak = 0;
+    for (int j = 0; j < n; j++) {
+        const int s = mix_buffer[j] - mix_silence;
+        peak = s > peak ? s : -s > peak ? -s : peak;
+    }
+    uint32_t gain = effectgain + (256u - effectgain + 15) / 16;
+    if (peak && gain * peak > 127u * 256) gain = 127u * 256 / peak;
+    effectgain = static_cast<uint16_t>(gain);
+    if (gain == 256) return;
+    for (int j = 0; j < n; j++)
+        mix_buffer[j] = static_cast<int16_t>(
+            mix_silence +
+            scaledsample((mix_buffer[j] - mix_silence) * static_cast<int32_t>(gain), 8));
+}
 
 void wavplayer() {
     retracecheck();

@@ -17,9 +17,10 @@ void set_audio_rate(uint32_t hz); // within min_audio_rate..max_audio_rate
 
 // The card's output filter. On (power-on), the card's held samples reach
 // the audio out band-limited below the card's Nyquist frequency, as a good
-// card's output filter leaves them, a fraction of a millisecond late. Off,
-// each byte is held for its period exactly: what tests of the card's bytes
-// read.
+// card's output filter leaves them, a fraction of a millisecond late, at
+// (byte - 128) x 128: room for the filter's overshoot, so that no bytes
+// reach the 16-bit limits. Off, each byte is held for its period exactly,
+// at (byte - 128) x 256: what tests of the card's bytes read.
 void set_card_filter(bool on);
 
 // The tick of sample n (n * pit_hz / audio_rate()), stepped from sample to

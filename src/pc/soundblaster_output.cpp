@@ -1,10 +1,11 @@
 // The Sound Blaster card's DAC and speaker switch, into the audio out. The
 // DAC holds the last byte it was given; while the speaker is on its level
-// reaches the audio out as (byte - 128) x 256, otherwise the middle level.
-// A good card's output filter ends its sound below its Nyquist frequency:
-// with the filter on (pc::set_card_filter) each step of the level is
-// band-limited so (step_filter.h); off, each byte is held for its period
-// exactly.
+// reaches the audio out, otherwise the middle level. A good card's output
+// filter ends its sound below its Nyquist frequency: with the filter on
+// (pc::set_card_filter) each step of the level is band-limited so
+// (step_filter.h), at (byte - 128) x 128, which leaves room for the
+// filter's overshoot; off, each byte is held for its period exactly, at
+// (byte - 128) x 256.
 #include "pc/audio.h"
 #include "pc/internal.h"
 #include "pc/machine.h"
@@ -35,8 +36,16 @@ bool history_dropped = false; // steps went unrendered
 bool filter_on = true;
 detail::StepFilter filter;
 
-int32_t out_level(uint8_t level) {
+int32_t held_level(uint8_t level) {
     return (level - 128) * 256;
+}
+
+// Through the filter, any bytes at all may come out larger than they went
+// in, by up to the sum of the filter's impulse response's magnitudes: at
+// most 1.99 for every card rate and audio rate. Half the held scale keeps
+// the worst case inside 16 bits (32 486 at most).
+int32_t filtered_level(uint8_t level) {
+    return (level - 128) * 128;
 }
 
 void drop_oldest() {
@@ -62,7 +71,7 @@ void render_held(int32_t *out, int count, uint64_t first) {
     for (int i = 0; i < count;) {
         while (history_count && history[history_first].time <= clock.tick) drop_oldest();
         const uint64_t change = history_count ? history[history_first].time : UINT64_MAX;
-        const int32_t level = out_level(history_level);
+        const int32_t level = held_level(history_level);
         do {
             out[i++] += level;
             clock.next();
@@ -74,14 +83,14 @@ void render_held(int32_t *out, int count, uint64_t first) {
 // frequency.
 void render_filtered(int32_t *out, int count, uint64_t first) {
     if (history_dropped) {
-        filter.reset(out_level(history_level));
+        filter.reset(filtered_level(history_level));
         history_dropped = false;
     }
     filter.design(card::nyquist_hz(), audio_rate());
     filter.move_to(first);
     const uint64_t last = SampleClock(first + count - 1).tick;
     while (history_count && history[history_first].time <= last) {
-        filter.step(history[history_first].time, out_level(history[history_first].level));
+        filter.step(history[history_first].time, filtered_level(history[history_first].level));
         drop_oldest();
     }
     filter.render(out, count);
@@ -122,7 +131,7 @@ void card::reset_output() {
 void set_card_filter(bool on) {
     detail::audio_sync();
     filter_on = on;
-    filter.reset(out_level(history_level));
+    filter.reset(filtered_level(history_level));
 }
 
 } // namespace pc

@@ -118,11 +118,11 @@ TEST_F(WavPlayer, ResampledVolumeAndStep) {
     };
     const Case cases[] = {
         {32, 256, {-60, -59, -58, -57}},      // the sample's own level
-        {63, 256, {-119, -117, -115, -113}},  // about twice it, shifted down
+        {63, 256, {-118, -116, -114, -112}},  // about twice it, to the nearest step
         {0, 256, {0, 0, 0, 0}},               // nothing
         {32, 512, {-60, -58, -56, -54}},      // an octave up
         {32, 128, {-60, -60, -59, -59}},      // an octave down
-        {100, 256, {-119, -117, -115, -113}}, // clamped to 63
+        {100, 256, {-118, -116, -114, -112}}, // clamped to 63
         {-5, 256, {0, 0, 0, 0}},              // clamped to 0
     };
     for (const Case &c : cases) {
@@ -219,7 +219,7 @@ TEST_F(WavPlayer, ChainedEffectEntersTheListWhenItsPredecessorEnds) {
     EXPECT_EQ(sounds_in_queue, 1);
     ASSERT_NE(soundlist, nullptr);
     EXPECT_EQ(soundlist->id, chained);
-    EXPECT_EQ(mixonce()[0], 5 * 43 >> 5);
+    EXPECT_EQ(mixonce()[0], (5 * 43 + 16) >> 5); // to the nearest step
 }
 
 TEST_F(WavPlayer, RawEffectThatEndsHoldsBackTheRawOnesAfterIt) {

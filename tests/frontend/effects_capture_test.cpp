@@ -1,5 +1,6 @@
 // A whole game heard: a human and a computer player, the audio out saved
 // with --wav, and each piece's lock found in it at the time it locked.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +23,11 @@ namespace {
 
 constexpr double audio_rate = 44100;
 
-// The start-up key, PLAY, then the human drops a piece every half second.
-std::string gamescript() {
+// The start-up key, PLAY, then the human drops a piece every half second
+// until `seconds`.
+std::string gamescript(int seconds) {
     std::string s = "500 tap Enter\n1500 tap Enter\n";
-    for (int ms = 3000; ms < 14000; ms += 500) s += std::to_string(ms) + " tap Space\n";
+    for (int ms = 3000; ms < seconds * 1000; ms += 500) s += std::to_string(ms) + " tap Space\n";
     return s;
 }
 
@@ -63,21 +65,27 @@ void watchedgame() {
     gamemain();
 }
 
+isr_t capturehandler; // in place of the mixing interrupt, when set
+
 class EffectsCapture : public screens::Screens {
   protected:
-    // A run with the given configuration; the samples of its capture.
-    std::vector<int16_t> capture(const std::string &config, const std::string &wavname) {
+    // A run with the given configuration (and roster: as shipped when
+    // empty); the samples of its capture.
+    std::vector<int16_t> capture(const std::string &config, const std::string &wavname,
+                                 const std::string &roster = "", int seconds = 16) {
         writefile("tumblox.cfg", config);
         // As shipped: the first run writes its key into the title picture.
         for (const char *f : {"players.cfg", "title.pcx"})
             std::filesystem::copy_file(screens::datadir() / f, f,
                                        std::filesystem::copy_options::overwrite_existing);
-        writefile("keys.txt", gamescript());
+        if (!roster.empty()) writefile("players.cfg", roster);
+        writefile("keys.txt", gamescript(seconds - 2));
         std::remove("hiscores.dat");
         pc::reset();
         resetgame();
         resetsb();
         resetwav();
+        if (capturehandler) handlerint = capturehandler;
         resetsounds();
         locks.clear();
         std::fill(std::begin(lasttype), std::end(lasttype), 0);
@@ -85,7 +93,7 @@ class EffectsCapture : public screens::Screens {
         common::Options options;
         options.headless = true;
         options.script = "keys.txt";
-        options.max_seconds = 16;
+        options.max_seconds = seconds;
         options.wav = wavname;
         testing::internal::CaptureStdout();
         EXPECT_EQ(headless::run(options, watchedgame), 0);
@@ -125,11 +133,12 @@ TEST_F(EffectsCapture, EachLockIsHeardOnTheCardAtItsFrame) {
     for (const Lock &lock : locks) {
         // Mixed by the next interrupt, played by the one after: within two
         // half-buffers (2.9 ms each at 22222 Hz).
-        double start = onset(heard, lock.seconds, 0.03, 1000);
+        double start = onset(heard, lock.seconds, 0.03, 500);
         EXPECT_GE(start, 0) << lock.seconds;
         EXPECT_LT(start, 0.012) << lock.seconds;
-        // The thud peaks at 48 of 127, played at 20 % to 79 %.
-        EXPECT_GT(loudness(heard, lock.seconds, 0.03), 600) << lock.seconds;
+        // The thud peaks at 48 of 127, played at 20 % to 79 %; a card step
+        // is 128 in the capture.
+        EXPECT_GT(loudness(heard, lock.seconds, 0.03), 300) << lock.seconds;
         silentbefore += loudness(heard, lock.seconds - 0.02, 0.02) == 0;
     }
     // Most locks come after a quiet moment, so what starts there is theirs.
@@ -159,6 +168,32 @@ TEST_F(EffectsCapture, EachLockIsASpeakerToneOfItsSlot) {
         EXPECT_NEAR(static_cast<double>(flips[1] - flips[0]), half, 1.2)
             << lock.seconds << " slot " << lock.slot;
     }
+}
+
+// Four players' effects at once, each a sample as loud as the card goes,
+// are turned down together rather than clipped: no mix of the effects goes
+// beyond the card's bytes, and nothing reaches the 16-bit limits.
+int clipped; // mixed samples beyond 0..255, which the card's bytes cannot hold
+
+void countclippingint() {
+    for (int i = 0; i < dma_bufferlen; i++) clipped += mix_buffer[i] < 0 || mix_buffer[i] > 255;
+    sbint(); // plays what was mixed last time, and mixes the next
+}
+
+TEST_F(EffectsCapture, FourPlayersEffectsDoNotClip) {
+    std::string roster = "PLAYER 0\nNAME You\nCONTROLTYPE H\nKEYS 63 64 65 39 2C 62 2F 1E\n";
+    for (int slot = 1; slot < 4; slot++)
+        roster += "PLAYER " + std::to_string(slot) + "\nNAME Master " + std::to_string(slot) +
+                  "\nCONTROLTYPE C\nKEYS 47 49 4C 4B 48 4D 4E 4F\nSMARTS 10\n";
+    clipped = 0;
+    capturehandler = countclippingint;
+    std::vector<int16_t> heard = capture("", "four.wav", roster, 30);
+    capturehandler = nullptr;
+    EXPECT_GT(locks.size(), 100u) << "four players at work";
+    EXPECT_EQ(clipped, 0);
+    const auto [low, high] = std::minmax_element(heard.begin(), heard.end());
+    EXPECT_GT(*low, -32768);
+    EXPECT_LT(*high, 32767);
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 // and the loader's message for a file that does not load.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <numbers>
 #include <regex>
 #include <string>
 #include <vector>
@@ -224,6 +228,36 @@ TEST(TuneCommand, S3MLoaderMessages) {
     Played packedrun = playtune(modfile::save(packed.bytes(), "packed.s3m"));
     EXPECT_EQ(packedrun.code, 1);
     EXPECT_NE(packedrun.err.find("Sample 1 is packed"), std::string::npos) << packedrun.err;
+}
+
+// Voices whose samples average zero, at volumes the mix scales them by
+// inexactly: the capture averages zero too, from the first sample.
+TEST(TuneCommand, VoicesAddNoOffset) {
+    std::vector<int8_t> wave(32);
+    for (int i = 0; i < 32; i++)
+        wave[i] = static_cast<int8_t>(std::lround(90 * std::sin(std::numbers::pi * i / 16)));
+    modfile::Module m;
+    for (int volume : {37, 21, 50, 13}) {
+        modfile::Sample s{wave};
+        s.volume = volume;
+        s.looplen = 32;
+        m.samples.push_back(s);
+    }
+    for (int c = 0; c < 4; c++) m.note(0, 0, c, c + 1, 428 + 30 * c);
+    const std::string wav = testing::TempDir() + "offset.wav";
+    ASSERT_EQ(playtune(modfile::save(m.bytes(), "offset.mod"), {"--wav", wav.c_str()}).code, 0);
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<int16_t> samples((bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    ASSERT_GT(samples.size(), 44100u * 7);
+    double sum = 0;
+    for (int16_t s : samples) sum += s;
+    // A card step is 128 in the capture; the voices' rounding, unmended,
+    // takes a quarter to a half step each.
+    EXPECT_NEAR(sum / static_cast<double>(samples.size()), 0, 16);
+    for (std::size_t i = 0; i < 44100 / 20; i++)
+        ASSERT_EQ(samples[i], 0) << i << " before the tune";
 }
 
 } // namespace

@@ -479,6 +479,10 @@ TEST_F(Playback, SingleCycleBlocksKeepThePeriodClock) {
     EXPECT_EQ(last_interrupt - start, exact);
 }
 
+// A byte's step through the output filter: half the held one, room for the
+// filter's overshoot.
+constexpr int filtered_step = 128;
+
 // The level of a tone of `hz` in samples at the audio out's rate (Hann
 // window, Goertzel).
 double tone_level(const std::vector<int16_t> &samples, double hz) {
@@ -514,7 +518,7 @@ TEST_F(Playback, OutputFilterLeavesNoImages) {
     const std::vector<int16_t> heard(capture.samples.begin() + pc::audio_rate() / 10,
                                      capture.samples.begin() + pc::audio_rate() * 4 / 10);
     const double wanted = tone_level(heard, tone), image = tone_level(heard, rate - tone);
-    EXPECT_NEAR(wanted / (100 * 256 * heard.size() / 4.0), 1, 0.05); // the tone's whole amplitude
+    EXPECT_NEAR(wanted / (100 * filtered_step * heard.size() / 4.0), 1, 0.05); // the whole tone
     EXPECT_GT(20 * std::log10(wanted / image), 60) << wanted << " " << image;
 }
 
@@ -551,11 +555,98 @@ TEST_F(Playback, FilteredStepsKeepTheirTimeBetweenSamples) {
     }
     run_for(apart);
     pc::set_host(nullptr);
-    const std::vector<double> halfway = crossings(capture.samples, 50 * 256);
+    const std::vector<double> halfway = crossings(capture.samples, 50 * filtered_step);
     ASSERT_EQ(halfway.size(), static_cast<std::size_t>(steps));
     const double per_tick = pc::audio_rate() / static_cast<double>(pc::pit_hz);
     const double lag = halfway[0] - ticks[0] * per_tick;
     for (int i = 1; i < steps; ++i) EXPECT_NEAR(halfway[i] - ticks[i] * per_tick, lag, 0.05) << i;
+}
+
+// Full-scale bytes through the filter: its overshoot never reaches the
+// 16-bit limits. Squares of every width the card can make, and the filter's
+// own worst bytes: each byte 255 or 0 as its period adds to one sample
+// or takes from it (read from a step the filter answers), so that their
+// overshoots all meet there.
+class FullScale : public Playback {
+  protected:
+    // A looping block played through the filter at the card's time constant
+    // and the given audio rate: what the audio out heard after 50 ms.
+    std::vector<int16_t> heard(const std::vector<uint8_t> &bytes, uint8_t tc, uint32_t rate) {
+        SetUp(); // a fresh machine
+        Capture capture;
+        pc::set_audio_rate(rate);
+        pc::set_card_filter(true);
+        pc::set_host(&capture);
+        auto *b = static_cast<uint8_t *>(farmalloc(static_cast<uint32_t>(bytes.size())));
+        std::copy(bytes.begin(), bytes.end(), b);
+        const auto last = static_cast<uint16_t>(bytes.size() - 1);
+        dma_program(1, 0x58, far2linear(b), last);
+        for (uint8_t byte : {uint8_t{0x40}, tc, uint8_t{0x48}, static_cast<uint8_t>(last),
+                             static_cast<uint8_t>(last >> 8), uint8_t{0x1C}})
+            dsp_write(byte);
+        run_for(pc::pit_hz / 4);
+        pc::set_host(nullptr);
+        return {capture.samples.begin() + rate / 20, capture.samples.end()};
+    }
+    static std::vector<uint8_t> square(int half) {
+        std::vector<uint8_t> b(static_cast<std::size_t>(2 * half), 255);
+        std::fill(b.begin(), b.begin() + half, 0);
+        return b;
+    }
+    static void expect_inside(const std::vector<int16_t> &samples, double least_peak) {
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        EXPECT_GT(*low, -32768);
+        EXPECT_LT(*high, 32767);
+        EXPECT_GT(std::max(-*low, +*high), least_peak) << "the overshoot was there to be had";
+    }
+};
+
+TEST_F(FullScale, SquaresStayInside16Bits) {
+    const struct {
+        uint8_t tc;
+        uint32_t rate;
+    } rates[] = {{256 - 50, 40000}, {256 - 45, 44100}, {256 - 22, 44100}, {256 - 90, 8000}};
+    for (const auto &r : rates)
+        for (int half : {1, 2, 3, 4, 6, 8, 64}) {
+            SCOPED_TRACE(testing::Message()
+                         << "tc " << int{r.tc} << " rate " << r.rate << " half " << half);
+            expect_inside(heard(square(half), r.tc, r.rate), 0);
+        }
+}
+
+TEST_F(FullScale, TheFiltersWorstBytesStayInside16Bits) {
+    // 20 000 Hz into 40 000 Hz: a byte's period is two samples.
+    constexpr uint8_t tc = 256 - 50;
+    constexpr uint32_t rate = 40000;
+    constexpr int half = 128; // far longer than a step's spread
+    const std::vector<int16_t> steps = heard(square(half), tc, rate);
+    // One step up, from the middle of a low half to the middle of a high one.
+    const auto up = std::adjacent_find(steps.begin() + half, steps.end(),
+                                       [](int16_t a, int16_t b) { return b > a + 100; });
+    ASSERT_NE(up, steps.end());
+    const auto from = up - half;
+    const double low = from[0], high = from[2 * half - 1];
+    std::vector<double> rise(2 * half); // the step's answer, 0 to 1
+    for (int i = 0; i < 2 * half; ++i) rise[i] = (from[i] - low) / (high - low);
+    // A byte j periods before the last one adds rise[m] - rise[m - 2] at m
+    // = the last sample less 2j; the worst bytes follow its sign.
+    std::vector<uint8_t> worst(half, 128);
+    double gain = 0;
+    for (int j = 0; j < half; ++j) {
+        const int m = 2 * half - 1 - 2 * j;
+        const double adds = rise[m] - rise[m - 2];
+        worst[half - 1 - j] = adds > 0 ? 255 : 0;
+        gain += std::abs(adds);
+    }
+    ASSERT_GT(gain, 1.5) << "the filter overshoots";
+    const double full = high - low; // 255 less 0, settled
+    for (bool inverted : {false, true}) {
+        std::vector<uint8_t> bytes = worst;
+        if (inverted)
+            for (uint8_t &b : bytes) b = 255 - b;
+        SCOPED_TRACE(inverted ? "inverted" : "as found");
+        expect_inside(heard(bytes, tc, rate), 0.9 * gain * full / 2);
+    }
 }
 
 // Changes the output filter starts afresh from, made late in a run: a new
