@@ -54,7 +54,8 @@ common::GameStart kept_start(const common::Options &o, uint32_t unseeded, pc::Ke
                              const common::Folders &folders) {
     common::GameStart start = common::start_of(o, unseeded, keyboard);
     const auto config = start.files.find("tumblox.cfg");
-    if (config != start.files.end()) start.tunes = net::own_tunes(config->second, folders.data);
+    if (config != start.files.end())
+        start.tunes = net::own_tunes(net::tunes_named(config->second), folders.data);
     return start;
 }
 

@@ -113,6 +113,17 @@ TEST_F(SoundRun, UsersBlasterMovesTheCard) {
     EXPECT_EQ(seen_answer[1], 0xAA);
 }
 
+// A BLASTER that is not one line of printable text is refused: a replay
+// keeps it on a line of its own.
+TEST_F(SoundRun, ABlasterOfControlCharactersIsRefused) {
+    setenv("BLASTER", "A220\n# keyboard game", 1);
+    const char *argv[] = {"tumblox", "--headless"};
+    EXPECT_EQ(parse_args(2, argv).error,
+              "BLASTER holds \"A220\\x0a# keyboard game\", which is not printable text");
+    setenv("BLASTER", "A220 I7 D1", 1);
+    EXPECT_EQ(parse_args(2, argv).error, "");
+}
+
 // A replay's BLASTER, or its lack of one, stands in for the user's.
 TEST_F(SoundRun, TheOptionsBlasterInPlaceOfTheUsers) {
     setenv("BLASTER", "A240 I7 D3 H5", 1);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Machines on 127.0.0.1 play one scripted game (and one more watches),
 # each typing its own player's keys: every machine ends on the same screen
-# with the same replay, the replay plays the game again, and only the
-# host's files change.
+# with the same replay, which carries the host's own tune, the replay
+# plays the game again, and only the host's files change.
 #   lockstep.sh TUMBLOX MACHINES [NET-SIM]
 set -uo pipefail
 # shellcheck source=session.sh
@@ -18,6 +18,10 @@ for m in $(seq 0 "$machines"); do
   cp "$game/players.cfg" "$work/home$m/"
 done
 echo "ROUNDS 1" >>"$work/home0/tumblox.cfg"
+# The host plays a tune of its own, which every machine's replay carries.
+mkdir -p "$work/home0/mine"
+cp "$game/tunes/duel.mod" "$work/home0/mine/own.mod"
+printf 'MOD mine\\own.mod\n' >>"$work/home0/tumblox.cfg"
 # Every game starts from these (the host's game writes to its folder: the
 # title picture's key, the high scores).
 cp -r "$work" "$work.start"
@@ -92,7 +96,9 @@ done
 grep -c "^# | NAME" "$work/plain-m0.tbx" | grep -qx $((machines < 3 ? machines + 1 : 4)) ||
   fail "the replay's roster does not hold every machine's player"
 
-# The replay plays the same game again, on any machine.
+grep -q '^# tune mine\\own.mod$' "$work/plain-m0.tbx" || fail "the replay does not carry the host's own tune"
+
+# The replay plays the same game again, on any machine, without the tune.
 "$tumblox" --headless --home "$work/home1" --data "$game" --replay "$work/plain-m0.tbx" \
   --screenshot "$work/replayed.pcx" >/dev/null 2>"$work/replay.err" || fail "replay run"
 cmp "$work/plain-m0.pcx" "$work/replayed.pcx" || fail "the replay ends on another screen"

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "host/common/printable.h"
 #include "host/common/sound_setup.h"
 #include "pc/audio.h"
 
@@ -299,6 +300,8 @@ Options parse_command_line(int argc, const char *const *argv, bool display) {
     if (o.net_sim && !roles) error = "--net-sim goes with --host, --join or --watch";
     if ((o.join || o.watch) && (o.seed || o.max_seconds))
         error = "the host sets the seed and the time limit of a network game";
+    if (o.blaster && !printable_ascii(*o.blaster))
+        error = "BLASTER holds \"" + printable(*o.blaster) + "\", which is not printable text";
     if (!error.empty()) throw CommandLineError(error);
     return o;
 }

@@ -36,9 +36,9 @@ Files tunes_named(const std::string &config) {
     return tunes;
 }
 
-Files own_tunes(const std::string &config, const std::string &data) {
+Files own_tunes(Files tunes, const std::string &data) {
     Files own;
-    for (auto &[name, body] : tunes_named(config))
+    for (auto &[name, body] : tunes)
         if (common::read_file_if_there(dospathin(data, name.c_str()), max_file_bytes) != body)
             own.push_back({name, std::move(body)});
     return own;

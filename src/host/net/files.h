@@ -16,8 +16,8 @@ using common::Files;
 // through the DOS view; those missing or too large are left out.
 Files tunes_named(const std::string &config);
 
-// The tunes the configuration names that the game's data folder `data`
-// does not hold as they are: the user's own, which a replay carries.
-Files own_tunes(const std::string &config, const std::string &data);
+// Of `tunes`, those the game's data folder `data` does not hold as they
+// are: the user's own, which a replay carries.
+Files own_tunes(Files tunes, const std::string &data);
 
 } // namespace net

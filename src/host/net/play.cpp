@@ -40,8 +40,8 @@ struct StartFolder {
     }
 };
 
-int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
-         const WaitingScreen &screen) {
+int host(const common::Options &o, const std::string &data, const SimSettings &sim,
+         const RunGame &run, const WaitingScreen &screen) {
     common::Script script = headless::read_script(o);
     HostSession session(listen(*o.host_port, 32, sim), o.delay);
     const std::string roster = dos_text("players.cfg");
@@ -73,7 +73,9 @@ int host(const common::Options &o, const SimSettings &sim, const RunGame &run,
     // The time limit in whole milliseconds, as every machine gets it.
     if (const auto limit = screen ? o.max_seconds : headless::time_limit(o, script))
         start.end_ms = static_cast<double>(std::llround(*limit * 1000));
-    session.start(start, tunes_named(start.files["tumblox.cfg"]));
+    Files tunes = tunes_named(start.files["tumblox.cfg"]);
+    session.start(start, tunes);
+    session.carry_tunes(own_tunes(std::move(tunes), data));
     // The host plays with the shared roster; its own file stays as it is.
     std::string shared = session.roster_text();
     pc::serve_from_memory("players.cfg", &shared);
@@ -126,6 +128,7 @@ int join(const common::Options &o, const common::Folders &folders, const SimSett
     if (folder.path.empty()) throw common::Failure("no room for the game's files");
     if (!common::write_files(folder.path, start.tunes))
         throw common::Failure("the host sent a tune that cannot be kept");
+    session.carry_tunes(own_tunes(start.tunes, folders.data));
     std::fprintf(stderr, "tumblox: the network game starts, input delay %u ms\n", start.delay_ms);
     return run(o, start.game, std::move(script), session);
 }
@@ -136,7 +139,7 @@ int play(const common::Options &o, const common::Folders &folders, const RunGame
          const WaitingScreen &screen) {
     SimSettings sim;
     if (o.net_sim) static_cast<common::NetSim &>(sim) = *o.net_sim;
-    if (o.host_port) return host(o, sim, run, screen);
+    if (o.host_port) return host(o, folders.data, sim, run, screen);
     return join(o, folders, sim, run, screen);
 }
 

@@ -39,6 +39,9 @@ class Session : public common::Link, public pc::Host {
     void detach(bool finished) override;
     common::Replay replay() const override;
 
+    // The user's own tunes the game reads, which its replay carries.
+    void carry_tunes(common::Files tunes) { start_.tunes = std::move(tunes); }
+
     // pc::Host: the host's own, with the network served meanwhile.
     void present(int y1, int y2) override;
     void poll_input() override;
