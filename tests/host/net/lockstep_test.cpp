@@ -332,10 +332,15 @@ TEST_F(Lockstep, AJoinerThatSendsNoKeysIsLetGoWhenTheWaitGivesUp) {
 // `wrong` says whose differ from the host's at second 2.
 class OutOfStep : public Lockstep {
   protected:
-    void play(const std::vector<bool> &wrong) {
+    // Each joiner hashes every second, wrong at second 2 where `wrong` says;
+    // with `again`, it sends its earlier seconds once more at every frame.
+    void play(const std::vector<bool> &wrong, bool again = false) {
         for (Joiner &j : joiners_) j.send(Input{far_ms, {}});
         uint32_t second = 1;
-        each_frame_ = [&, wrong] {
+        each_frame_ = [&, wrong, again] {
+            if (again)
+                for (uint32_t before = 1; before < second; ++before)
+                    for (Joiner &j : joiners_) j.send(Digest{before, 0});
             if (now_ms() < second * 1000) return;
             // The program idles: the hash is the host's while the frame lasts.
             const uint64_t hash = pc::state_hash();
@@ -364,6 +369,15 @@ TEST_F(OutOfStep, AMachineApartFromTheOthersIsLetGo) {
     // Bob is told why his game ends.
     ASSERT_EQ(bob.ends.size(), 1u);
     EXPECT_NE(bob.ends[0].reason.find("out of step at virtual second 2"), std::string::npos);
+}
+
+// A second once compared is not held again, nor does a hash sent late
+// for it part a machine from the others.
+TEST_F(OutOfStep, SecondsComparedAreNotHeldAgain) {
+    play({false, false}, true);
+    EXPECT_FALSE(exit_) << "a late hash ended the game";
+    EXPECT_EQ(session_.joined(), 2u);
+    EXPECT_LE(session_.held_digests(), joiners_.size()) << "more than the second in hand";
 }
 
 TEST_F(OutOfStep, WhenNoneAgreesWithTheHostTheGameEndsOnceForEveryone) {
