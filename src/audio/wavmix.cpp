@@ -1,5 +1,8 @@
 // wavplayer: the effects of the play list added into the mix buffer, raw
 // effects first, then the resampled ones (pitch and volume).
+#include <algorithm>
+#include <cstdlib>
+
 #include "audio/sb.h"
 #include "audio/wav.h"
 
@@ -80,10 +83,7 @@ uint16_t effectgain = 256;
 void limiteffects() {
     const int n = dma_bufferlen;
     int peak = 0;
-    for (int j = 0; j < n; j++) {
-        const int s = mix_buffer[j] - mix_silence;
-        peak = s > peak ? s : -s > peak ? -s : peak;
-    }
+    for (int j = 0; j < n; j++) peak = std::max(peak, std::abs(mix_buffer[j] - mix_silence));
     uint32_t gain = effectgain + (256u - effectgain + 15) / 16;
     if (peak && gain * peak > 127u * 256) gain = 127u * 256 / peak;
     effectgain = static_cast<uint16_t>(gain);
